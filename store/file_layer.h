@@ -10,8 +10,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace store {
@@ -90,13 +92,22 @@ class FileLayer {
   virtual ErrorCode remove(const std::string& path) = 0;
   // Flushes a folder's entries to the disk, so that a rename inside it survives a power cut.
   virtual ErrorCode syncFolder(const std::string& path) = 0;
+  // The whole path of the current folder, for messages; where it has been removed, the path it
+  // had, if the system still knows it. Empty when nothing is known.
+  virtual std::string currentFolder() {
+    std::error_code error;
+    return std::filesystem::current_path(error).string();
+  }
 
   // Takes the exclusive lock that copies of the program share on the existing save file at
   // `path`, without waiting: while one copy holds it, the others keep off the file, so that each
   // reads, changes and writes back the file in turn. 0 when taken (`out` then holds it until
   // unlock()), lockedElsewhere when another holds it, another reason (ENOENT, EACCES ...) when
-  // the file cannot be locked at all. The lock is advisory: it holds off only those who ask for
-  // it. It goes when its holder ends, however that happens.
+  // the file cannot be locked at all. Only a program that may write the file can hold the lock:
+  // a lock in the way that needs no more than the right to read (a read lock) is not waited for,
+  // and 0 is returned without the lock, so that no mere reader can delay or refuse a save. The
+  // lock is advisory: it holds off only those who ask for it. It goes when its holder ends,
+  // however that happens.
   virtual ErrorCode tryLock(const std::string& path, Handle& out) = 0;
   virtual void unlock(Handle lock) = 0;
 

@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include "store/file_layer.h"
@@ -274,12 +276,16 @@ class PosixFileLayer final : public FileLayer {
     return result;
   }
 
-  // The lock is a write lock of the open file description (an "OFD" lock) on the save file
-  // itself, for these reasons:
+  // The lock is a write lock of the open file description (an "OFD" lock) on one byte of the
+  // save file far beyond its end, for these reasons:
   // - No lock file: a name of its own beside the save file would be left behind, and in a shared
   //   folder another user could take that name first and hold everyone off, or point it anywhere.
   // - A write lock needs the file open for writing, so only users who may change the file can
-  //   hold others off it (flock() needs only the right to read).
+  //   hold it. A read lock needs only the right to read, and anyone who may read the file can
+  //   take one that covers this byte (a lock on the whole file does); no copy ever takes a read
+  //   lock, so one found in the way is not waited for: the save goes ahead without the lock.
+  // - One byte far out, not the whole file: a program that read-locks what it reads leaves the
+  //   byte free, so the copies still keep off each other while it reads.
   // - Closing another descriptor of the file, as the save does with the one it reads and writes
   //   through, releases a classic POSIX lock of the whole process but not this one.
   // - The save replaces the file by renaming a new one over it, and the old file's lock does not
@@ -291,21 +297,38 @@ class PosixFileLayer final : public FileLayer {
     Handle opened = 0;
     if (ErrorCode error = openExisting(path, true, opened)) return error;
     const int file = fd(opened);
-    struct flock whole {};  // l_start 0, l_len 0: the whole file, however long it grows
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    ErrorCode error = 0;
-    if (::fcntl(file, F_OFD_SETLK, &whole) != 0) {
-      error = errno == EAGAIN || errno == EACCES ? lockedElsewhere : errno;
-    } else if (!stillNamed(file, path)) {
-      error = lockedElsewhere;
-    }
+    ErrorCode error = lockOrFindOnlyReaders(file);
+    if (error == 0 && !stillNamed(file, path)) error = lockedElsewhere;
     if (error) {
       ::close(file);
       return error;
     }
     out = file;
     return 0;
+  }
+
+  // 0 when `file` holds the copies' lock now, or when only read locks stand in its way.
+  static ErrorCode lockOrFindOnlyReaders(int file) {
+    // A lock that goes as the test is made leaves the byte free: try again, a few times.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      struct flock lock = copiesLock();
+      if (::fcntl(file, F_OFD_SETLK, &lock) == 0) return 0;
+      if (errno != EAGAIN && errno != EACCES) return errno;
+      lock = copiesLock();
+      if (::fcntl(file, F_OFD_GETLK, &lock) != 0) return errno;
+      if (lock.l_type == F_RDLCK) return 0;
+      if (lock.l_type == F_WRLCK) return lockedElsewhere;
+    }
+    return lockedElsewhere;
+  }
+
+  static struct flock copiesLock() {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = std::numeric_limits<off_t>::max() / 2 + 1;  // 2^62: beyond any save file
+    lock.l_len = 1;
+    return lock;
   }
 
   void unlock(Handle lock) override { ::close(fd(lock)); }  // the lock goes with the descriptor
@@ -316,6 +339,18 @@ class PosixFileLayer final : public FileLayer {
     struct stat named {};
     return ::fstat(file, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+  }
+
+  // The kernel no longer gives the path of a removed current folder (getcwd fails), but
+  // /proc still names it, followed by " (deleted)".
+  std::string currentFolder() override {
+    std::string path = FileLayer::currentFolder();
+    if (!path.empty()) return path;
+    std::error_code error;
+    path = std::filesystem::read_symlink("/proc/self/cwd", error).string();
+    const std::string_view removed = " (deleted)";
+    if (path.ends_with(removed)) path.resize(path.size() - removed.size());
+    return path.starts_with('/') ? path : std::string();
   }
 
   long processId() override { return static_cast<long>(::getpid()); }

@@ -115,10 +115,10 @@ std::string folderOf(const std::string& path) {
   return folder.empty() ? "." : folder.string();
 }
 
-// The folder as the user knows it: a whole path, not ".".
-std::string folderForMessage(const std::string& path) {
-  std::error_code ignored;
-  std::filesystem::path folder = std::filesystem::absolute(folderOf(path), ignored);
+// The folder as the user knows it: a whole path, not ".", also when it has been removed.
+std::string folderForMessage(FileLayer& files, const std::string& path) {
+  std::filesystem::path folder = folderOf(path);
+  if (folder.is_relative()) folder = std::filesystem::path(files.currentFolder()) / folder;
   folder = folder.lexically_normal();
   if (!folder.has_filename() && folder.has_parent_path() && folder != folder.root_path()) {
     folder = folder.parent_path();  // "/tmp/x/" -> "/tmp/x"
@@ -126,9 +126,11 @@ std::string folderForMessage(const std::string& path) {
   return folder.string();
 }
 
-Problem folderRefused(ErrorCode error, const std::string& path) {
-  if (!isRefusal(error)) return {error};
-  return {error, "no new file may be made in the folder " + inQuotes(folderForMessage(path))};
+// A new file could not be made in the folder of `path`: the folder is named, as where it went.
+Problem folderRefused(FileLayer& files, ErrorCode error, const std::string& path) {
+  const std::string folder = inQuotes(folderForMessage(files, path));
+  if (error == ENOENT) return {error, "the folder " + folder + " is gone"};
+  return {error, "no new file may be made in the folder " + folder};
 }
 
 Problem fileRefused(ErrorCode error) {
@@ -381,9 +383,66 @@ ErrorCode writeInPlace(FileLayer& files, OpenFile& file, const SlotsImage& image
   return error ? error : closeError;
 }
 
-// Whether the file may be written in place: not when it has other names (hard links), which
-// could make it any file of anyone's, brought into this folder by someone else.
-bool mayWriteInPlace(const FileStatus& status) { return status.linkCount <= 1; }
+// Whether the file may be written in place: the user's own file always; another user's not when
+// it has other names (hard links), which could make it any file of anyone's, brought into this
+// folder by someone else.
+bool mayWriteInPlace(const FileStatus& status) {
+  return status.owner == Owner::self || status.linkCount <= 1;
+}
+
+Problem foreignHardLinkProblem() {
+  return {foreignHardLink, "the file belongs to another user and has other names (hard links)"};
+}
+
+// Opens the existing file at `path` for writing; `opened` says what was opened, which need not be
+// what was looked at a moment before. Opening it for writing, though it may only be read, keeps
+// a file that the user may not change from being replaced behind their back.
+Problem openToWrite(FileLayer& files, const std::string& path, std::optional<OpenFile>& file,
+                    FileStatus& opened) {
+  FileLayer::Handle handle = 0;
+  if (ErrorCode error = files.openExisting(path, true, handle)) {
+    // Removed, or made a link, since it was looked at.
+    if (error == ENOENT || error == ELOOP) return nameChanged(error);
+    return fileRefused(error);
+  }
+  file.emplace(files, handle);
+  ErrorCode error = files.statusOf(handle, opened);
+  if (!error) error = checkIsRegularFile(opened);
+  return {error};
+}
+
+// The rename over the file failed for a reason of the file system's, which the in-place write
+// gets around: a file mounted over the name (EBUSY), or a file system that cannot rename or
+// replace files (EXDEV, EPERM, ENOTSUP, EINVAL, ENOSYS).
+bool renameNotPossibleThere(ErrorCode error) {
+  switch (error) {
+    case EBUSY:
+    case EXDEV:
+    case EPERM:
+    case EINVAL:
+    case ENOSYS:
+#ifdef ENOTSUP
+    case ENOTSUP:
+#endif
+      return true;
+    default:
+#ifdef EOPNOTSUPP
+      return error == EOPNOTSUPP;
+#else
+      return false;
+#endif
+  }
+}
+
+// Writes the file at `path` in place once the rename over it failed: it was closed for the
+// rename, and is opened again under the same rules as before.
+Problem writeInPlaceAgain(FileLayer& files, const std::string& path, const SlotsImage& image) {
+  std::optional<OpenFile> file;
+  FileStatus opened;
+  if (Problem problem = openToWrite(files, path, file, opened)) return problem;
+  if (!mayWriteInPlace(opened)) return foreignHardLinkProblem();
+  return {writeInPlace(files, *file, image)};
+}
 
 Problem unfitProblem(Unfit unfit) {
   if (unfit == Unfit::groupNotKept) return {EPERM, "the new file could not keep the file's group"};
@@ -405,8 +464,9 @@ Problem replaceFile(FileLayer& files, const Target& target, OpenFile* old,
   FileLayer::Handle handle = 0;
   if (ErrorCode error = createTemporary(files, target.path, permissions, temporaryName, handle)) {
     if (error == ELOOP) return nameChanged(error);  // a folder on the way became a link
-    if (isRefusal(error) || error == EEXIST) return inPlaceOr(folderRefused(error, target.path));
-    return folderRefused(error, target.path);
+    if (isRefusal(error) || error == EEXIST)
+      return inPlaceOr(folderRefused(files, error, target.path));
+    return folderRefused(files, error, target.path);
   }
   OpenFile temporary(files, handle);
   Unfit unfit = Unfit::no;
@@ -423,7 +483,8 @@ Problem replaceFile(FileLayer& files, const Target& target, OpenFile* old,
   if (error) {
     files.remove(temporaryName);
     if (error == ELOOP || (!old && error == EEXIST)) return nameChanged(error);
-    return folderRefused(error, target.path);
+    if (old && renameNotPossibleThere(error)) return writeInPlaceAgain(files, target.path, image);
+    return folderRefused(files, error, target.path);
   }
   // The new file is in place; without this its name could still be lost in a power cut. A folder
   // that cannot be flushed (EINVAL), or may be written but not read (mode 0311), leaves the save
@@ -441,7 +502,8 @@ FileResult SaveFile::load(settings::Slots& slots) {
   ErrorCode error = 0;
   if (!target.exists) {
     error = files_.createIfMissing(target.path);
-    return error ? failure(createFailed, folderRefused(error, target.path)) : FileResult::success();
+    return error ? failure(createFailed, folderRefused(files_, error, target.path))
+                 : FileResult::success();
   }
   if ((error = checkIsRegularFile(target.status))) return failure(readFailed, error);
 
@@ -470,35 +532,21 @@ Problem saveOnce(FileLayer& files, const SlotsImage& image) {
   if (!target.exists) return replaceFile(files, target, nullptr, image);
   if (ErrorCode error = checkIsRegularFile(target.status)) return {error};
 
-  // Opening the old file for writing, though it may only be read, keeps a file that the user
-  // may not change from being replaced behind their back.
-  FileLayer::Handle handle = 0;
-  if (ErrorCode error = files.openExisting(target.path, true, handle)) {
-    // Removed, or made a link, since it was looked at.
-    if (error == ENOENT || error == ELOOP) return nameChanged(error);
-    return fileRefused(error);
-  }
-  OpenFile old(files, handle);
-  // What was opened, which need not be what was looked at a moment before.
+  std::optional<OpenFile> old;
   FileStatus opened;
-  ErrorCode error = files.statusOf(handle, opened);
-  if (!error) error = checkIsRegularFile(opened);
-  if (error) return {error};
+  if (Problem problem = openToWrite(files, target.path, old, opened)) return problem;
   target.status = opened;
 
   // A new file would be the user's, with bits and bytes of another user's choosing (even
   // setuid ones, when the user is root): another user's file is written in place instead,
   // unless it has other names, when it could be a third user's private file.
   if (opened.owner != Owner::self) {
-    if (!mayWriteInPlace(opened)) {
-      return {foreignHardLink, "the file belongs to another user and has other names (hard links)"};
-    }
-    return {writeInPlace(files, old, image)};
+    if (!mayWriteInPlace(opened)) return foreignHardLinkProblem();
+    return {writeInPlace(files, *old, image)};
   }
-  if (opened.size > imageSize + maxCopiedTail && mayWriteInPlace(opened)) {
-    return {writeInPlace(files, old, image)};
-  }
-  return replaceFile(files, target, &old, image);
+  // The user's own file, whatever number of names it has.
+  if (opened.size > imageSize + maxCopiedTail) return {writeInPlace(files, *old, image)};
+  return replaceFile(files, target, &*old, image);
 }
 
 }  // namespace

@@ -98,11 +98,14 @@ class SaveFile {
   // crash at any moment leaves either the old file or the new one; the new file keeps the old
   // one's group and read and write bits, never setuid, setgid, sticky or execute bits. Another
   // user's file is written in place and flushed, keeping its owner and mode, unless it has other
-  // names too (hard links): then it is not written at all. The user's own file is written in
-  // place where the folder takes no new file, where the new one could not keep the old one's
-  // group, where the file changed while its tail was copied, or where the tail is too long to
-  // copy at once (see save_file.cpp). An existing file that may not be written is not replaced.
-  // Someone making or removing a file of the name during the save makes it look again.
+  // names too (hard links): then it is not written at all. The user's own file, however many
+  // names it has, is written in place where the folder takes no new file, where the new one
+  // could not keep the old one's group, where the file changed while its tail was copied, where
+  // the tail is too long to copy at once (see maxCopiedTail), or where the rename over it fails
+  // for a reason of the file system's (a file mounted over the name, a file system that cannot
+  // rename). An existing file that may not be written is not replaced. Someone making or
+  // removing a file of the name during the save makes it look again. A failure names the folder
+  // or the file that refused, also a folder removed while the program runs.
   FileResult save(const settings::Slots& slots);
 
   // Changes only what `change` names, in the file as it is now, so that another copy of the
@@ -110,7 +113,8 @@ class SaveFile {
   // file is read, changed and written back (as save() writes); `slots` then holds what was
   // written, so the window follows the file. Where the file cannot be read (missing, not a file,
   // not readable), `slots` stands for it, as when nothing else writes it. When another copy holds
-  // the lock longer than lockWait, nothing is written and the result says so. On any failure
+  // the lock longer than lockWait, nothing is written and the result says so; a program that may
+  // only read the file cannot hold the lock (see FileLayer::tryLock). On any failure
   // `slots` still ends with the change, as the user made it and the window shows it.
   FileResult update(settings::Slots& slots, const SlotsChange& change);
 

@@ -147,6 +147,7 @@ class FaultyFileLayer final : public store::FileLayer {
     return error;
   }
   void unlock(Handle lock) override { real_.unlock(lock); }
+  std::string currentFolder() override { return real_.currentFolder(); }
   long processId() override { return real_.processId(); }
   bool processIsRunning(long id) override { return real_.processIsRunning(id); }
   std::uint64_t unguessableNumber() override {

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <sched.h>
+#include <sys/mount.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -66,9 +70,8 @@ TEST_F(SaveFileFaults, AFailingStepKeepsTheOldFileAndLeavesNoTemporaryFile) {
 #endif
       {Step::sync, EIO},
       {Step::close, EIO},
-      {Step::rename, EBUSY},
-      {Step::rename, EXDEV},
       {Step::rename, EACCES},
+      {Step::rename, EIO},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
@@ -82,23 +85,38 @@ TEST_F(SaveFileFaults, AFailingStepKeepsTheOldFileAndLeavesNoTemporaryFile) {
   }
 }
 
-TEST_F(SaveFileFaults, WhereTheFolderRefusesATemporaryFileTheFileIsWrittenInPlaceAndFlushed) {
-  for (int refusal : {EACCES, EPERM, EROFS}) {
-    SCOPED_TRACE(reasonText(refusal));
+// The folder refuses a new file, or the rename over the file fails where the file system cannot
+// do it (a file mounted over the name, a file system without rename): the file itself is written.
+TEST_F(SaveFileFaults, WhereTheFolderOrTheRenameRefusesTheFileIsWrittenInPlaceAndFlushed) {
+  struct Case {
+    Step step;
+    int error;
+  };
+  const Case cases[] = {
+      {Step::createNew, EACCES}, {Step::createNew, EPERM}, {Step::createNew, EROFS},
+      {Step::rename, EBUSY},     {Step::rename, EXDEV},    {Step::rename, EPERM},
+      {Step::rename, EINVAL},    {Step::rename, ENOTSUP},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "step " << static_cast<int>(c.step) << ", " << reasonText(c.error));
     writeBytes(store::saveFileName, old_);
     const FileIdentity before = fileIdentity(store::saveFileName);
     FaultyFileLayer files;
-    files.failAt(Step::createNew, refusal);
+    files.failAt(c.step, c.error);
     EXPECT_TRUE(store::SaveFile(files).save(newSlots()));
     EXPECT_EQ(readBytes(store::saveFileName), savedOver(old_, newSlots()));
     EXPECT_EQ(fileIdentity(store::saveFileName), before);
     EXPECT_EQ(folderEntries(), std::set<std::string>{store::saveFileName});
+
+    // The in-place write is flushed: a flush that fails is reported. The temporary file's flush
+    // comes first where one was made.
+    writeBytes(store::saveFileName, old_);
+    FaultyFileLayer unflushed;
+    unflushed.failAt(c.step, c.error);
+    unflushed.failAt(Step::sync, EIO, c.step == Step::rename ? 2 : 1);
+    expectFailure(store::SaveFile(unflushed).save(newSlots()), EIO);
   }
-  // The in-place write is flushed: a flush that fails is reported.
-  FaultyFileLayer files;
-  files.failAt(Step::createNew, EACCES);
-  files.failAt(Step::sync, EIO);
-  expectFailure(store::SaveFile(files).save(newSlots()), EIO);
 }
 
 TEST_F(SaveFileFaults, AFailedSaveNamesTheFolderOrTheFileThatRefused) {
@@ -483,8 +501,55 @@ TEST_F(SaveFileOnDisk, AFolderThatTakesNoNewFileOrCannotBeReadStillTakesTheSave)
     EXPECT_EQ(*result, "0|");
     EXPECT_EQ(readBytes(store::saveFileName), savedOver(old, newSlots()));
     EXPECT_EQ(fileIdentity(store::saveFileName) != before, c.replaced);
-    if (!c.replaced) EXPECT_EQ(folderEntries(), std::set<std::string>{store::saveFileName});
+    if (!c.replaced) {
+      EXPECT_EQ(folderEntries(), std::set<std::string>{store::saveFileName});
+    }
   }
+}
+
+// The folder the program runs in is removed while it runs: every call says which folder is gone.
+TEST_F(SaveFileOnDisk, ASaveIntoAFolderRemovedMeanwhileNamesTheFolder) {
+  const fs::path gone = folder() / "gone";
+  fs::create_directory(gone);
+  fs::current_path(gone);
+  Slots slots{};
+  ASSERT_TRUE(store::SaveFile().load(slots));
+  fs::remove_all(gone);
+  const std::string where = ": the folder \"" + gone.string() + "\" is gone: ";
+  const store::FileResult results[] = {
+      store::SaveFile().save(newSlots()),
+      store::SaveFile().update(slots, store::SlotsChange::clearSaved()),
+      store::SaveFile().load(slots),
+  };
+  fs::current_path(folder());
+  for (const store::FileResult& result : results) {
+    expectFailure(result, ENOENT);
+    EXPECT_NE(result.message().find(where), std::string::npos) << result.message();
+  }
+}
+
+// A file mounted over the name (as a container mounts one file of the host's) cannot be renamed
+// over: it is written in place, and the file behind the mount is left as it was. Mounting needs
+// root, in a mount namespace of the test's own.
+TEST_F(SaveFileOnDisk, AFileMountedOverTheNameIsWrittenInPlace) {
+  if (::geteuid() != 0) FAIL() << "mounting a file needs root: run this test as root";
+  const Bytes old = patternBytes(200, 4);
+  writeBytes(store::saveFileName, old);
+  fs::create_directory("host");
+  writeBytes("host/file.bin", old);
+  ChildProcess mounted([](ChildProcess&) {
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("host/file.bin", store::saveFileName, nullptr, MS_BIND, nullptr) != 0) {
+      return false;
+    }
+    return static_cast<bool>(store::SaveFile().save(newSlots()));
+  });
+  ASSERT_TRUE(mounted.started());
+  EXPECT_EQ(mounted.wait(), 0) << "the save into the mounted file failed";
+  EXPECT_EQ(readBytes("host/file.bin"), savedOver(old, newSlots()));
+  EXPECT_EQ(readBytes(store::saveFileName), old);
+  EXPECT_EQ(folderEntries(), (std::set<std::string>{"host", store::saveFileName}));
 }
 
 #endif  // _WIN32
@@ -536,6 +601,24 @@ TEST_F(LongTail, OnlyATailThatCopiesAtOnceIsCopied) {
 #endif
     emptyFolder();
   }
+}
+
+// The user's own file with a second name is written in place as well: copying it would take the
+// tail's whole length in time and, with the other name keeping the old file, twice the room.
+TEST_F(LongTail, AFileWithAnotherNameIsNotCopiedEither) {
+  const std::uint64_t size = 900 * std::uint64_t{1024 * 1024};
+  makeSparse(size);
+  fs::create_hard_link(store::saveFileName, "other name.bin");
+  const FileIdentity before = fileIdentity(store::saveFileName);
+  ASSERT_TRUE(store::SaveFile().save(newSlots()));
+  EXPECT_EQ(fileIdentity(store::saveFileName), before);
+  EXPECT_EQ(fileIdentity("other name.bin"), before);
+  expectSavedWithItsTail(size);
+#ifndef _WIN32
+  struct stat info {};
+  ASSERT_EQ(::stat(store::saveFileName, &info), 0);
+  EXPECT_LT(info.st_blocks * 512, 4 * 1024 * 1024) << "the hole was filled";
+#endif
 }
 
 TEST_F(LongTail, AFileThatGrowsWhileItsTailIsCopiedIsWrittenInPlaceWithWhatItGained) {

@@ -9,9 +9,13 @@
 #include <thread>
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <memory>
 #endif
 
 #include "store/record_codec.h"
@@ -216,6 +220,74 @@ TEST_F(SaveFileUpdate, AStuckProcessHoldsTheLockOnlyUntilItEnds) {
   const store::FileResult result = file.update(slots, SlotsChange::clearSaved());
   EXPECT_TRUE(result) << result.message();
   EXPECT_EQ(slotsInFile(), unsaved(theirs()));
+}
+
+// A lock that a program which may only read the file can take: held by another user ("nobody")
+// who may read the file and not write it.
+struct ReadersLock {
+  const char* what;
+  int command;          // F_SETLK (held by the process) or F_OFD_SETLK (by the open file)
+  off_t start, length;  // length 0: to the end of every file, however long
+};
+
+// Another user's process holding `lock` on the save file until it ends.
+std::unique_ptr<ChildProcess> readerHolding(const ReadersLock& lock) {
+  auto reader = std::make_unique<ChildProcess>([lock](ChildProcess& parent) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(nobodyId) != 0 || ::setuid(nobodyId) != 0) {
+      return false;
+    }
+    const int file = ::open(store::saveFileName, O_RDONLY);
+    struct flock range {};
+    range.l_type = F_RDLCK;
+    range.l_whence = SEEK_SET;
+    range.l_start = lock.start;
+    range.l_len = lock.length;
+    const bool held = file >= 0 && ::fcntl(file, lock.command, &range) == 0;
+    parent.send(held);
+    bool done = false;
+    parent.receive(done);
+    return held;
+  });
+  bool held = false;
+  EXPECT_TRUE(reader->receive(held) && held) << "the reader could not take its lock";
+  return reader;
+}
+
+// No reader can delay or refuse a save, however much of the file it locks; where its lock leaves
+// room, a copy holding the lock is still waited for. Switching to another user needs root.
+TEST_F(SaveFileUpdate, AProgramThatMayOnlyReadTheFileCannotHoldOffASave) {
+  if (::geteuid() != 0) FAIL() << "a lock held by another user needs root: run this test as root";
+  ASSERT_EQ(::chmod(".", 0755), 0);
+  const ReadersLock locks[] = {
+      {"a process's read lock on the whole file", F_SETLK, 0, 0},
+      {"an open file's read lock on the whole file", F_OFD_SETLK, 0, 0},
+      {"a process's read lock on what it reads", F_SETLK, 0, store::imageSize},
+  };
+  for (const ReadersLock& lock : locks) {
+    SCOPED_TRACE(lock.what);
+    writeBytes(store::saveFileName, imageOf(theirs()));
+    ASSERT_EQ(::chmod(store::saveFileName, 0644), 0);
+    const std::unique_ptr<ChildProcess> reader = readerHolding(lock);
+
+    bool waited = false;
+    FaultyFileLayer files;
+    files.lockTried = [&](store::ErrorCode error) { waited |= error == store::lockedElsewhere; };
+    store::SaveFile file(files);
+    Slots slots = stale();
+    const store::FileResult result = file.update(slots, SlotsChange::saveInto(3, ourRecord()));
+    EXPECT_TRUE(result) << result.message();
+    EXPECT_FALSE(waited);
+    EXPECT_EQ(slotsInFile(), with(theirs(), 3, ourRecord()));
+
+    if (lock.length != 0) {  // the copies' lock is free beside this reader: a copy holds it
+      LockHolder copy;
+      ASSERT_TRUE(copy.taken());
+      file.setLockWait(std::chrono::milliseconds(100));
+      EXPECT_EQ(file.update(slots, SlotsChange::clearSaved()).reason(), store::lockedElsewhere);
+    }
+    reader->send(true);
+    EXPECT_EQ(reader->wait(), 0);
+  }
 }
 
 // Two processes save into the file at the same moments, each into its own slot, over and over,
