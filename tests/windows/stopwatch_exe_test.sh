@@ -139,6 +139,22 @@ wait_for 50 minute_hand_at_three ||
 click 456 48  # Reset
 wait_for 50 hand_near_top || fail "Reset did not bring the hand back near 12 o'clock"
 
+# Two digits typed key by key in each preset list's field: 12 and 35, then Preset Now, read
+# 12:36 at the next tick (a reader hears the reading as words; the watch runs on meanwhile).
+type_preset() {  # type_preset <x> <number>
+  click "$1" 26
+  xdotool key --clearmodifiers End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+  xdotool type --delay 80 "$2"
+}
+type_preset 44 12
+type_preset 108 35
+click 352 44  # Preset Now
+preset_read() { read_tree && spoken_reading | grep -qP '^12 minutes (3[6-9]|4\d) seconds$'; }
+wait_for 100 preset_read ||
+  fail "12 and 35 typed in the preset lists, then Preset Now, read $(spoken_reading), not 12:36 on"
+click 456 48  # Reset
+wait_for 50 hand_near_top || fail "Reset did not bring the hand back near 12 o'clock"
+
 # The alarm at 0:3, on: after a reset the alarm picture blinks over the dial.
 # The alarm switched on from the keyboard: a click on "Off", already chosen, gives the list the
 # focus and changes nothing; Up chooses "On", as a click on it does.
@@ -292,6 +308,7 @@ app_pid=
 [ "$status" -eq 0 ] || fail "the restarted program ended with status $status, not 0"
 
 echo "PASSED: title and size, green Stop, hand moving, Start/Stop, Preset Now, Reset, Down in the"
-echo "        closed lists, the alarm blinking, Ctrl+A from a text box, System Information started"
-echo "        and its message, the alarm asking for attention behind the About window, Save and a"
-echo "        restart loading it in a folder named outside ASCII, Ctrl+Q ending with 0"
+echo "        closed lists, 12 and 35 typed in the preset lists, the alarm blinking, Ctrl+A from a"
+echo "        text box, System Information started and its message, the alarm asking for attention"
+echo "        behind the About window, Save and a restart loading it in a folder named outside ASCII,"
+echo "        Ctrl+Q ending with 0"

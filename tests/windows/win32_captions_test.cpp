@@ -2,7 +2,8 @@
 // font and the common controls the program's manifest asks for (this test carries the same):
 // every check box, option button and button shows its caption whole, at 96 DPI and at half as
 // large again, inside its container; the buttons meant to show their glyph alone keep it; the
-// preset lists' fields hold their numbers whole.
+// preset lists' fields and the alarm boxes hold their numbers whole; the focus shows on the
+// buttons that show only their glyph.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -141,6 +142,25 @@ void checkPresetFields(const clock_window::ClockDesign& design, const FormWindow
   }
 }
 
+// Each alarm box holds the widest number it takes, "-59", whole: the edit field would scroll it
+// to "59" with the caret at its end.
+void checkAlarmFields(clock_window::ClockDesign& design, const FormWindow& window) {
+  for (tk::TextBox* box : {&design.txtMinutes, &design.txtSeconds}) {
+    SCOPED_TRACE(box->name() + " at " + std::to_string(window.dpi()) + " DPI");
+    box->setText("-59");
+    pump();
+    HWND field = window.handleOf(*box);
+    RECT shown;
+    SendMessageW(field, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&shown));
+    const int caret = 1;
+    EXPECT_LE(textWidth(field) + caret, shown.right - shown.left) << "-59 is cut";
+    RECT container;
+    GetClientRect(GetParent(field), &container);
+    EXPECT_LE(boundsInParent(field).right, container.right) << "past its container's edge";
+    box->setText("0");
+  }
+}
+
 // Checks every button of the form's window as it shows now; says how many were checked.
 int checkCaptions(const tk::Form& form, const FormWindow& window) {
   std::vector<const tk::Control*> buttons;
@@ -201,12 +221,74 @@ class Win32CaptionsTest : public ::testing::Test {
 TEST_F(Win32CaptionsTest, TheMainWindowShowsEveryCaptionWhole) {
   clock_window::ClockDesign design(test.platform);
   // Start/Stop, Reset, Preset Now, Change Colour, Load, Save; Backwards, Forwards, Clear Saved.
-  checkAtBothDpis(design, 9, [&](const FormWindow& window) { checkPresetFields(design, window); });
+  checkAtBothDpis(design, 9, [&](const FormWindow& window) {
+    checkPresetFields(design, window);
+    checkAlarmFields(design, window);
+  });
 }
 
 TEST_F(Win32CaptionsTest, TheAboutWindowShowsEveryCaptionWhole) {
   about::FrmAbout about(test.platform);
   checkAtBothDpis(about, 2);  // OK, System Info...
+}
+
+// The pixels of a window's client area as it paints them (WM_PRINTCLIENT), row by row.
+std::vector<COLORREF> printed(HWND window, RECT& area) {
+  GetClientRect(window, &area);
+  HDC screen = GetDC(window);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, area.right, area.bottom);
+  const HGDIOBJ old = SelectObject(memory, bitmap);
+  SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < area.bottom; ++y) {
+    for (int x = 0; x < area.right; ++x) pixels.push_back(GetPixel(memory, x, y));
+  }
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(window, screen);
+  return pixels;
+}
+
+// A button showing its glyph alone shows the focus too: the system draws it around the caption,
+// which such a button does not show, so it is drawn around the button, on each of its sides.
+TEST_F(Win32CaptionsTest, TheFocusShowsOnButtonsThatShowOnlyTheirGlyph) {
+  clock_window::ClockDesign design(test.platform);
+  design.show();
+  pump();
+  FormWindow& window = *test.windows.windowOf(design);
+  for (const tk::Control* button : {static_cast<const tk::Control*>(&design.optLoadSaveOne),
+                                    static_cast<const tk::Control*>(&design.chkDigitalToggle)}) {
+    SCOPED_TRACE(button->name());
+    HWND handle = window.handleOf(*button);
+    SetFocus(window.handleOf(design.cmdStartStop));
+    pump();
+    RECT area;
+    const std::vector<COLORREF> unfocused = printed(handle, area);
+    SetFocus(handle);
+    pump();
+    ASSERT_EQ(GetFocus(), handle);
+    const std::vector<COLORREF> focused = printed(handle, area);
+    ASSERT_EQ(focused.size(), unfocused.size());
+    const auto changed = [&](int x, int y) {
+      const auto at = static_cast<std::size_t>(y * area.right + x);
+      return focused[at] != unfocused[at];
+    };
+    int top = 0, bottom = 0, left = 0, right = 0;
+    for (int x = 0; x < area.right; ++x) {
+      top += changed(x, 0);
+      bottom += changed(x, area.bottom - 1);
+    }
+    for (int y = 0; y < area.bottom; ++y) {
+      left += changed(0, y);
+      right += changed(area.right - 1, y);
+    }
+    EXPECT_GT(top, 2);
+    EXPECT_GT(bottom, 2);
+    EXPECT_GT(left, 2);
+    EXPECT_GT(right, 2);
+  }
 }
 
 }  // namespace

@@ -334,6 +334,38 @@ TEST_F(Win32ViewsTest, MouseAndKeysReachTheModelAndRespectEnabledAndMaxLength) {
   EXPECT_EQ(form.sldPick.value(), 3);
 }
 
+// A list's field takes a number of two digits typed key by key: the first digit selects its
+// item without selecting the field's text, which the second would replace. Esc on the opened
+// list keeps the earlier choice, whatever the keys pointed at meanwhile.
+TEST_F(Win32ViewsTest, ListFieldTakesTypedDigitsAndEscKeepsTheChoice) {
+  for (int item = 4; item <= 15; ++item) form.cboPick.addItem(std::to_string(item));
+  showAndFocus();
+  focus(form.cboPick);
+  SendMessageW(handle(form.cboPick), CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+  typeCharacters(L"1");
+  EXPECT_EQ(form.cboPick.listIndex(), 0);
+  typeCharacters(L"2");
+  EXPECT_EQ(form.cboPick.text(), "12");
+  EXPECT_EQ(form.cboPick.listIndex(), 11);
+  EXPECT_EQ(textOf(handle(form.cboPick)), L"12");
+  const int clicks = log["cboPick"];
+
+  pressKey(VK_F4);
+  pressKey(VK_DOWN);
+  pressKey(VK_DOWN);
+  pressKey(VK_ESCAPE);
+  EXPECT_FALSE(SendMessageW(handle(form.cboPick), CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(form.cboPick.listIndex(), 11);
+  EXPECT_EQ(form.cboPick.text(), "12");
+  EXPECT_EQ(textOf(handle(form.cboPick)), L"12");
+  EXPECT_EQ(log["cboPick"], clicks);
+  EXPECT_EQ(log["cmdCancel"], 0) << "the open list's Esc pressed the cancel button";
+  // A choice in the closed list still counts, from the item kept.
+  pressKey(VK_DOWN);
+  EXPECT_EQ(form.cboPick.listIndex(), 12);
+  EXPECT_EQ(textOf(handle(form.cboPick)), L"13");
+}
+
 TEST_F(Win32ViewsTest, TypingAndPastingCountCharactersNotBytes) {
   showAndFocus();
   focus(form.txtName);
@@ -549,6 +581,25 @@ TEST_F(Win32ViewsTest, ContainersPaintTheirGraphicalControls) {
   pump();
   EXPECT_EQ(pixelAt(px(130), px(180)), RGB(0, 255, 0));
   EXPECT_EQ(pixelAt(px(250), px(210)), back);
+}
+
+// A label's caption is drawn inside the label's box, the area its next change repaints: text
+// running past it would stay on screen once the caption is shorter.
+TEST_F(Win32ViewsTest, ALabelsTextStaysInsideItsBox) {
+  form.lblNote.setCaption("A caption far wider than the box it is in");
+  form.show();
+  pump();
+  const COLORREF back = RGB(0xE0, 0xE0, 0xE0);
+  const Printed client(window().client());
+  int textInside = 0;
+  int textOutside = 0;
+  for (int y = px(220); y < px(237); ++y) {
+    for (int x = px(8); x < px(190); ++x) {
+      (x < px(88) ? textInside : textOutside) += client.at(x, y) != back;
+    }
+  }
+  EXPECT_GT(textInside, 20);
+  EXPECT_EQ(textOutside, 0);
 }
 
 // What a control tells a screen reader is no part of how it looks: changing it invalidates

@@ -17,24 +17,6 @@ void showCaption(HWND handle, const std::string& caption) {
   SetWindowTextW(handle, toWide(caption).c_str());
 }
 
-// The width a container leaves its children inside its border.
-int innerWidthOf(const Container& container, double scale) {
-  const int width = toPixels(container.bounds().width, scale);
-  return container.kind() == Kind::Frame ? width - GetSystemMetrics(SM_CXEDGE) : width;
-}
-
-int textWidthOf(HWND window) {
-  const std::wstring caption = windowText(window);
-  HDC dc = GetDC(window);
-  const HGDIOBJ oldFont =
-      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
-  RECT text{};
-  DrawTextW(dc, caption.c_str(), -1, &text, DT_CALCRECT | DT_SINGLELINE);
-  SelectObject(dc, oldFont);
-  ReleaseDC(window, dc);
-  return int(text.right - text.left);
-}
-
 // How wide a check box or option button lays out its parts, in pixels of its font: the glyph
 // with the gap after it, and the caption.
 struct CaptionWidths {
@@ -197,13 +179,50 @@ void CheckedButtonView<Model>::userAction(UINT message, WPARAM wParam, LPARAM) {
 // font it has then, so a new DPI measures anew.
 template <typename Model>
 PixelRect CheckedButtonView<Model>::shownBounds(const PixelRect& designed) {
-  if (this->model().caption().empty()) return designed;
+  glyphOnly_ = this->model().caption().empty();
+  if (glyphOnly_) return designed;
   const CaptionWidths caption = captionWidthsOf(this->handle(), this->window().dpi());
-  if (designed.width - caption.glyph < caption.averageCharacter) return designed;
+  glyphOnly_ = designed.width - caption.glyph < caption.averageCharacter;
+  if (glyphOnly_) return designed;
   PixelRect shown = designed;
   const double room = innerWidthOf(*this->model().parent(), this->window().scale()) - designed.left;
   shown.width = std::max(designed.width, std::min<double>(caption.glyph + caption.text, room));
   return shown;
+}
+
+// The system draws the focus around the caption, which a glyph-only button does not show: the
+// focus is drawn around the whole button instead, so a keyboard user sees where it is.
+template <typename Model>
+void CheckedButtonView<Model>::answered(UINT message, WPARAM wParam) {
+  if (!glyphOnly_) return;
+  switch (message) {
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      InvalidateRect(this->handle(), nullptr, TRUE);
+      break;
+    case WM_PAINT: {
+      HDC dc = GetDC(this->handle());
+      drawGlyphFocus(dc);
+      ReleaseDC(this->handle(), dc);
+      break;
+    }
+    case WM_PRINTCLIENT:
+      drawGlyphFocus(reinterpret_cast<HDC>(wParam));
+      break;
+    default:
+      break;
+  }
+}
+
+template <typename Model>
+void CheckedButtonView<Model>::drawGlyphFocus(HDC dc) {
+  if (GetFocus() != this->handle()) return;
+  if (SendMessageW(this->handle(), WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) return;
+  RECT client;
+  GetClientRect(this->handle(), &client);
+  SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+  SetBkColor(dc, toColorRef(this->model().backColour()));
+  DrawFocusRect(dc, &client);
 }
 
 CheckBoxView::CheckBoxView(CheckBox& box, FormWindow& window, HWND parent)

@@ -40,7 +40,9 @@ LRESULT CALLBACK ControlView::answerAccessibility(HWND handle, UINT message, WPA
       return answer;
     }
   }
-  return CallWindowProcW(view->systemProc_, handle, message, wParam, lParam);
+  const LRESULT result = CallWindowProcW(view->systemProc_, handle, message, wParam, lParam);
+  view->answered(message, wParam);
+  return result;
 }
 
 void ControlView::apply(Property property) {
@@ -97,6 +99,23 @@ std::wstring windowText(HWND handle) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(handle)) + 1, L'\0');
   text.resize(static_cast<std::size_t>(GetWindowTextW(handle, text.data(), int(text.size()))));
   return text;
+}
+
+int textWidthOf(HWND handle, UINT format) {
+  const std::wstring caption = windowText(handle);
+  HDC dc = GetDC(handle);
+  const HGDIOBJ oldFont =
+      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(handle, WM_GETFONT, 0, 0)));
+  RECT text{};
+  DrawTextW(dc, caption.c_str(), -1, &text, DT_CALCRECT | DT_SINGLELINE | format);
+  SelectObject(dc, oldFont);
+  ReleaseDC(handle, dc);
+  return int(text.right - text.left);
+}
+
+int innerWidthOf(const Container& container, double scale) {
+  const int width = toPixels(container.bounds().width, scale);
+  return container.kind() == Kind::Frame ? width - GetSystemMetrics(SM_CXEDGE) : width;
 }
 
 HWND createControlWindow(const wchar_t* windowClass, DWORD style, DWORD extendedStyle, HWND parent,

@@ -57,6 +57,8 @@ class ControlView {
   // Where the window is placed for the design's place in pixels at the window's DPI.
   virtual PixelRect shownBounds(const PixelRect& designed) { return designed; }
   virtual void userAction(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+  // After the window class has answered a message sent to the control's own window.
+  virtual void answered(UINT, WPARAM) {}
   FormWindow& window() const { return window_; }
 
  private:
@@ -80,6 +82,11 @@ std::unique_ptr<ControlView> makeView(Control& control, FormWindow& window, HWND
 
 // The text a native control shows now.
 std::wstring windowText(HWND handle);
+// How wide that text is in the control's font, on one line; `format` adds DrawText's flags
+// (DT_NOPREFIX where "&" marks no access key).
+int textWidthOf(HWND handle, UINT format = 0);
+// The width a container leaves its children inside its border, in pixels at `scale`.
+int innerWidthOf(const Container& container, double scale);
 
 // Creates a child window for a control: shown, in the form's font, in front of its siblings.
 HWND createControlWindow(const wchar_t* windowClass, DWORD style, DWORD extendedStyle, HWND parent,
@@ -119,9 +126,13 @@ class CheckedButtonView : public ViewOf<Model> {
   void applyOwn(Property property) override;
   void userAction(UINT message, WPARAM wParam, LPARAM lParam) override;
   PixelRect shownBounds(const PixelRect& designed) override;
+  void answered(UINT message, WPARAM wParam) override;
 
  private:
+  void drawGlyphFocus(HDC dc);
+
   SolidBrush brush_;
+  bool glyphOnly_ = false;  // the design leaves no room for the caption
 };
 
 class CheckBoxView : public CheckedButtonView<CheckBox> {
@@ -143,6 +154,10 @@ class TextBoxView : public ViewOf<TextBox> {
  protected:
   void applyOwn(Property property) override;
   void userAction(UINT message, WPARAM wParam, LPARAM lParam) override;
+  PixelRect shownBounds(const PixelRect& designed) override;
+
+ private:
+  int fieldOverhead() const;
 };
 
 class ComboBoxView : public ViewOf<ComboBox> {
@@ -154,9 +169,17 @@ class ComboBoxView : public ViewOf<ComboBox> {
   void userAction(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  // Posted to itself once the opened list has closed and the system has settled its selection.
+  static constexpr WORD listClosed = 0x4000;
+
   void showSelectionAndText();
+  bool hasFocus() const;
+  void listClosing(bool chose);
+  void chooseSelected();
   void fitHeight();
   void narrowFieldMargins();
+
+  bool closedByChoice_ = false;
 };
 
 class ListBoxView : public ViewOf<ListBox> {

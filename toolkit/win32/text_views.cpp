@@ -36,7 +36,37 @@ void TextBoxView::applyOwn(Property property) {
     // characters where the control counts UTF-16 units; the model cuts what is still too long.
     SendMessageW(handle(), EM_SETLIMITTEXT, model().maxLength(), 0);
   }
-  if (property == Property::Text) showText(handle(), model().text());
+  if (property == Property::Text) {
+    showText(handle(), model().text());
+    apply(Property::Bounds);  // the new text may need another width
+  }
+}
+
+// The field's own margins, a few pixels each side, leave a box as narrow as the design's alarm
+// boxes too little room for "-59" in the system's font (it scrolls to "59"): one pixel each
+// keeps the text off the edges. A text wider still widens the box, as far as its container
+// allows. Measured each time the box is placed, in the font it has then.
+PixelRect TextBoxView::shownBounds(const PixelRect& designed) {
+  SendMessageW(handle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
+  const int caret = 1;
+  const int needed = textWidthOf(handle(), DT_NOPREFIX) + caret + fieldOverhead();
+  if (needed <= designed.width) return designed;
+  PixelRect shown = designed;
+  const double room = innerWidthOf(*model().parent(), window().scale()) - designed.left;
+  shown.width = std::max(designed.width, std::min<double>(needed, room));
+  return shown;
+}
+
+// How much narrower the area the text is laid out in is than the window: its edges and margins.
+int TextBoxView::fieldOverhead() const {
+  RECT window;
+  GetWindowRect(handle(), &window);
+  RECT field{};
+  SendMessageW(handle(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&field));
+  const int measured = int(window.right - window.left) - int(field.right - field.left);
+  // A window not placed yet has no room to measure in: its edges and the margins, at least.
+  const int least = 2 * GetSystemMetrics(SM_CXEDGE) + 2;
+  return window.right > window.left && field.right > field.left ? std::max(measured, least) : least;
 }
 
 void TextBoxView::userAction(UINT message, WPARAM wParam, LPARAM) {
@@ -94,35 +124,52 @@ void ComboBoxView::narrowFieldMargins() {
   SendMessageW(info.hwndItem, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
 }
 
+// Selecting an item also selects the whole field while the box has the focus, and the next key
+// typed would replace it: the field keeps the user's caret and selection across it.
 void ComboBoxView::showSelectionAndText() {
   const int index = model().listIndex();
   if (SendMessageW(handle(), CB_GETCURSEL, 0, 0) != index) {
+    const auto editSelection = static_cast<DWORD>(SendMessageW(handle(), CB_GETEDITSEL, 0, 0));
     SendMessageW(handle(), CB_SETCURSEL, WPARAM(index), 0);
+    if (hasFocus()) SendMessageW(handle(), CB_SETEDITSEL, 0, LPARAM(editSelection));
   }
   // Selecting nothing empties the edit field; the model's text is what it shows.
   showText(handle(), model().text());
 }
 
+bool ComboBoxView::hasFocus() const {
+  HWND focus = GetFocus();
+  return focus != nullptr && (focus == handle() || IsChild(handle(), focus));
+}
+
+// Closing the opened list is a choice when an item was clicked or Enter pressed; Esc, or a
+// click elsewhere, keeps the earlier one. Wine reports Enter as a cancel, so the key decides.
+void ComboBoxView::listClosing(bool chose) {
+  closedByChoice_ = chose || (GetKeyState(VK_RETURN) & 0x8000) != 0;
+}
+
 void ComboBoxView::userAction(UINT message, WPARAM wParam, LPARAM) {
   if (message != WM_COMMAND) return;
   switch (HIWORD(wParam)) {
+    case CBN_SELENDOK:
+    case CBN_SELENDCANCEL:
+      listClosing(HIWORD(wParam) == CBN_SELENDOK);
+      return;
     case CBN_CLOSEUP:
-      // Wine closes the list on Enter without CBN_SELENDOK, and takes the item pointed at as
-      // the selection only after telling it closed: the choice is read once that is done.
-      PostMessageW(GetParent(handle()), WM_COMMAND,
-                   MAKEWPARAM(GetDlgCtrlID(handle()), CBN_SELENDOK),
+      // Wine takes the item pointed at as the selection only after telling the list closed:
+      // the choice is read once that is done.
+      PostMessageW(GetParent(handle()), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(handle()), listClosed),
                    reinterpret_cast<LPARAM>(handle()));
       return;
+    case listClosed:
+      if (closedByChoice_) chooseSelected();
+      break;
     case CBN_SELCHANGE:
       // While the list is open its selection follows the pointer and the arrow keys; the choice
       // is made when it closes.
       if (SendMessageW(handle(), CB_GETDROPPEDSTATE, 0, 0)) return;
-      [[fallthrough]];
-    case CBN_SELENDOK: {
-      const auto index = static_cast<int>(SendMessageW(handle(), CB_GETCURSEL, 0, 0));
-      if (index >= 0) model().choose(index);
+      chooseSelected();
       break;
-    }
     case CBN_EDITCHANGE:
       model().edit(fromWide(windowText(handle())));
       break;
@@ -130,6 +177,11 @@ void ComboBoxView::userAction(UINT message, WPARAM wParam, LPARAM) {
       return;
   }
   showSelectionAndText();
+}
+
+void ComboBoxView::chooseSelected() {
+  const auto index = static_cast<int>(SendMessageW(handle(), CB_GETCURSEL, 0, 0));
+  if (index >= 0) model().choose(index);
 }
 
 ListBoxView::ListBoxView(ListBox& list, FormWindow& window, HWND parent)
