@@ -15,6 +15,7 @@
 #include "toolkit/qt/accessibility.h"
 #include "toolkit/qt/geometry.h"
 #include "toolkit/qt/strings.h"
+#include "toolkit/window_style.h"
 
 namespace tk::qt {
 
@@ -60,15 +61,16 @@ QWidget* FormWindow::widgetOf(const Control& control) const {
 }
 
 void FormWindow::setWindowStyle() {
+  const WindowStyle style = windowStyleOf(form_);
+  if (!style.titleBar) {
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    return;
+  }
   Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-  if (form_.borderStyle == BorderStyle::FixedDialog) {
-    flags |= form_.showInTaskbar ? Qt::Dialog : Qt::Tool;
-  } else if (form_.borderStyle == BorderStyle::None && form_.menus().empty()) {
-    flags = Qt::Window | Qt::FramelessWindowHint;
+  if (!style.taskbarButton) {
+    flags |= Qt::Tool;
   } else {
-    // A borderless window with a menu bar still gets a title bar, so that it can be moved and
-    // closed; the client area keeps its size either way.
-    flags |= form_.showInTaskbar ? Qt::Window : Qt::Tool;
+    flags |= style.dialogFrame ? Qt::Dialog : Qt::Window;
   }
   setWindowFlags(flags);
 }

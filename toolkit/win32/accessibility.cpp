@@ -209,7 +209,12 @@ class ClientObject : public IAccessible {
   }
   HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
     if (paintedOf(child)) return DISP_E_MEMBERNOTFOUND;
-    return standard_ ? standard_->accDoDefaultAction(child) : noAnswer();
+    const HRESULT done = standard_ ? standard_->accDoDefaultAction(child) : noAnswer();
+    if (SUCCEEDED(done) || !isSelf(child) || !isButton(window_)) return done;
+    // Wine's own button objects do not click: a button is clicked as the mouse does, once the
+    // reader's request is answered.
+    PostMessageW(window_, BM_CLICK, 0, 0);
+    return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
@@ -217,6 +222,11 @@ class ClientObject : public IAccessible {
  private:
   // Where the system has no object of its own for a kind of control.
   static HRESULT noAnswer() { return DISP_E_MEMBERNOTFOUND; }
+  static bool isButton(HWND window) {
+    wchar_t kind[16] = {};
+    GetClassNameW(window, kind, 16);
+    return lstrcmpiW(kind, L"BUTTON") == 0;
+  }
   static bool isSelf(const VARIANT& child) {
     return child.vt == VT_I4 && child.lVal == CHILDID_SELF;
   }

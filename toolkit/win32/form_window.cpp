@@ -14,6 +14,7 @@
 #include "toolkit/win32/dpi.h"
 #include "toolkit/win32/pictures.h"
 #include "toolkit/win32/wide_strings.h"
+#include "toolkit/window_style.h"
 
 namespace tk::win32 {
 
@@ -55,18 +56,17 @@ void registerFormClass(WNDPROC windowProc) {
 }
 
 DWORD styleOf(const Form& form) {
-  if (form.borderStyle == BorderStyle::FixedDialog) return WS_POPUP | WS_CAPTION | WS_SYSMENU;
-  // A borderless window with a menu bar still gets a title bar, so that it can be moved and
-  // closed; the client area keeps its size either way.
-  if (form.borderStyle == BorderStyle::None && form.menus().empty()) return WS_POPUP;
-  return WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+  const WindowStyle style = windowStyleOf(form);
+  if (!style.titleBar) return WS_POPUP;
+  return (style.dialogFrame ? WS_POPUP : WS_OVERLAPPED) | WS_CAPTION | WS_SYSMENU;
 }
 
 DWORD extendedStyleOf(const Form& form) {
-  DWORD style = WS_EX_CONTROLPARENT;
-  if (form.borderStyle == BorderStyle::FixedDialog) style |= WS_EX_DLGMODALFRAME;
-  if (!form.showInTaskbar) style |= WS_EX_TOOLWINDOW;
-  return style;
+  const WindowStyle style = windowStyleOf(form);
+  DWORD extended = WS_EX_CONTROLPARENT;
+  if (style.dialogFrame) extended |= WS_EX_DLGMODALFRAME;
+  if (!style.taskbarButton) extended |= WS_EX_TOOLWINDOW;
+  return extended;
 }
 
 // "Ctrl+Q", "Ctrl+Shift+F5": the accelerator the shortcut text names; false for one it cannot.
