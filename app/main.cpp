@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <iostream>
+#include <optional>
 
 #include "about/system_registry.h"
 #include "app_info.h"
@@ -12,11 +13,13 @@
 #include "toolkit/qt/qt_platform.h"
 
 int main(int argc, char* argv[]) {
-  if (const auto why = app::whyNoDisplay()) {
+  if (const auto why = app::whyNoDisplay(argc, argv)) {
     std::cerr << app_info::title << ": no display could be opened: " << *why << ".\n";
     return 1;
   }
+  auto guard = std::make_optional<app::PlatformStartGuard>(app_info::title);
   QApplication application(argc, argv);
+  guard.reset();
   QApplication::setApplicationName(QString::fromUtf8(app_info::title));
   QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
                                           .arg(app_info::versionMajor)
