@@ -50,6 +50,15 @@ class OpenElsewhere {
 
 DWORD attributesOf(const fs::path& path) { return ::GetFileAttributesW(path.c_str()); }
 
+// Read-only is set last, on its own. Wine keeps hidden and system in an extended attribute of the
+// Linux file, written after the file is made read-only, and only root may still write that
+// attribute then: set at once, hidden and read-only would leave a user's file read-only alone.
+bool setAttributes(const wchar_t* name, DWORD attributes) {
+  const DWORD allButReadOnly = attributes & ~DWORD{FILE_ATTRIBUTE_READONLY};
+  return ::SetFileAttributesW(name, allButReadOnly ? allButReadOnly : FILE_ATTRIBUTE_NORMAL) &&
+         ::SetFileAttributesW(name, attributes);
+}
+
 using WindowsSaveFile = InFreshFolder;
 
 TEST_F(WindowsSaveFile, AFileInUseElsewhereIsNamedAsSuchAndALaterSaveSucceeds) {
@@ -111,7 +120,8 @@ TEST_F(WindowsSaveFile, HiddenAndSystemFilesStaySoAndAReadOnlyFileIsRefused) {
     SCOPED_TRACE(c.what);
     ::SetFileAttributesW(L"fileClockSave.bin", FILE_ATTRIBUTE_NORMAL);
     writeBytes(store::saveFileName, old);
-    ASSERT_TRUE(::SetFileAttributesW(L"fileClockSave.bin", c.attributes));
+    ASSERT_TRUE(setAttributes(L"fileClockSave.bin", c.attributes));
+    ASSERT_EQ(attributesOf(store::saveFileName) & watched, c.attributes & watched) << "as set";
     const FileIdentity before = fileIdentity(store::saveFileName);
 
     Slots slots{};
