@@ -100,14 +100,23 @@ TEST_F(SaveFileFaults, WhereTheFolderOrTheRenameRefusesTheFileIsWrittenInPlaceAn
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << "step " << static_cast<int>(c.step) << ", " << reasonText(c.error));
-    writeBytes(store::saveFileName, old_);
-    const FileIdentity before = fileIdentity(store::saveFileName);
-    FaultyFileLayer files;
-    files.failAt(c.step, c.error);
-    EXPECT_TRUE(store::SaveFile(files).save(newSlots()));
-    EXPECT_EQ(readBytes(store::saveFileName), savedOver(old_, newSlots()));
-    EXPECT_EQ(fileIdentity(store::saveFileName), before);
-    EXPECT_EQ(folderEntries(), std::set<std::string>{store::saveFileName});
+    // The user's own file, also with a second name (hard link), which then shows the save too.
+    for (bool secondName : {false, true}) {
+      SCOPED_TRACE(secondName ? "with a second name" : "with one name");
+      emptyFolder();
+      writeBytes(store::saveFileName, old_);
+      if (secondName) fs::create_hard_link(store::saveFileName, "second.bin");
+      const FileIdentity before = fileIdentity(store::saveFileName);
+      FaultyFileLayer files;
+      files.failAt(c.step, c.error);
+      EXPECT_TRUE(store::SaveFile(files).save(newSlots()));
+      EXPECT_EQ(readBytes(store::saveFileName), savedOver(old_, newSlots()));
+      EXPECT_EQ(fileIdentity(store::saveFileName), before);
+      std::set<std::string> names{store::saveFileName};
+      if (secondName) names.insert("second.bin");
+      EXPECT_EQ(folderEntries(), names);
+    }
+    emptyFolder();
 
     // The in-place write is flushed: a flush that fails is reported. The temporary file's flush
     // comes first where one was made.
