@@ -412,21 +412,28 @@ TEST_F(Conformance, ContainersPaintTheirGraphicalControls) {
   EXPECT_EQ(changed.at(250, 210), back);
 }
 
-// A label's caption is drawn inside the label's box, the area its next change repaints: text
-// running past it would stay on screen once the caption is shorter.
-TEST_F(Conformance, ALabelsTextStaysInsideItsBox) {
+// A label's drawing stays inside the area its change repaints: a caption that ran past it would
+// stay on screen once the caption is shorter. A backend may cut the caption at the box or show
+// it whole; whatever it drew, the change repaints.
+TEST_F(Conformance, ALabelsDrawingStaysInsideWhatItsChangeRepaints) {
   form.lblNote.setCaption("A caption far wider than the box it is in");
   ui.showActive(form);
   const tk::Colour back = 0xE0E0E0;
-  const Snapshot client = ui.snapshot(form);
+  const Snapshot before = ui.snapshot(form);
+  ui.watchRepaints(form);
+  form.lblNote.setCaption("Short");
   int textInside = 0;
-  int textOutside = 0;
+  int leftOnScreen = 0;
   // The label is 80 pixels wide from x 8, 17 high from y 220.
   for (int y = 220; y < 237; ++y) {
-    for (int x = 8; x < 190; ++x) (x < 88 ? textInside : textOutside) += client.at(x, y) != back;
+    for (int x = 8; x < 190; ++x) {
+      if (before.at(x, y) == back) continue;
+      textInside += x < 88;
+      leftOnScreen += !ui.repaintedAt(x, y);
+    }
   }
   EXPECT_GT(textInside, 20);
-  EXPECT_EQ(textOutside, 0);
+  EXPECT_EQ(leftOnScreen, 0) << "pixels of the caption that its change does not repaint";
 }
 
 // What a control tells a screen reader is no part of how it looks. The stopwatch's dial speaks

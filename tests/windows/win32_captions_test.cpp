@@ -2,8 +2,8 @@
 // font and the common controls the program's manifest asks for (this test carries the same):
 // every check box, option button and button shows its caption whole, at 96 DPI and at half as
 // large again, inside its container; the buttons meant to show their glyph alone keep it; the
-// preset lists' fields and the alarm boxes hold their numbers whole; the focus shows on the
-// buttons that show only their glyph.
+// preset lists' fields and the alarm boxes hold their numbers whole, and no control covers
+// another's edge; the focus shows on the buttons that show only their glyph.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -161,6 +161,25 @@ void checkAlarmFields(clock_window::ClockDesign& design, const FormWindow& windo
   }
 }
 
+// No windowed control covers a sibling's edge or a frame's border: their windows do not meet.
+void checkNoneCovered(const tk::Container& container, const FormWindow& window) {
+  std::vector<const tk::Control*> windowed;
+  for (const tk::Control* child : container.children()) {
+    if (const auto* frame = dynamic_cast<const tk::Frame*>(child)) checkNoneCovered(*frame, window);
+    if (child->windowed() && IsWindowVisible(window.handleOf(*child))) windowed.push_back(child);
+  }
+  for (std::size_t i = 0; i < windowed.size(); ++i) {
+    for (std::size_t j = i + 1; j < windowed.size(); ++j) {
+      const RECT a = boundsInParent(window.handleOf(*windowed[i]));
+      const RECT b = boundsInParent(window.handleOf(*windowed[j]));
+      RECT both;
+      EXPECT_FALSE(IntersectRect(&both, &a, &b))
+          << windowed[i]->name() << " and " << windowed[j]->name() << " overlap at " << window.dpi()
+          << " DPI";
+    }
+  }
+}
+
 // Checks every button of the form's window as it shows now; says how many were checked.
 int checkCaptions(const tk::Form& form, const FormWindow& window) {
   std::vector<const tk::Control*> buttons;
@@ -174,7 +193,7 @@ int checkCaptions(const tk::Form& form, const FormWindow& window) {
     const int designed = tk::toPixels(button->bounds().width, window.scale());
     if (glyphOnly.count(button->name())) {
       ++glyphOnlySeen;
-      EXPECT_EQ(width, designed) << "a glyph-only button grew";
+      EXPECT_LE(width, designed) << "a glyph-only button grew";
       continue;
     }
     EXPECT_GE(width, designed);
@@ -224,6 +243,7 @@ TEST_F(Win32CaptionsTest, TheMainWindowShowsEveryCaptionWhole) {
   checkAtBothDpis(design, 9, [&](const FormWindow& window) {
     checkPresetFields(design, window);
     checkAlarmFields(design, window);
+    checkNoneCovered(design, window);
   });
 }
 

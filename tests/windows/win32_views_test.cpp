@@ -86,6 +86,30 @@ TEST_F(Win32ViewsTest, ANewDpiScalesTheWindowAndEveryControl) {
   EXPECT_EQ(pixelAt(px(130), px(180)), RGB(255, 0, 0)) << "the circle, where it now is";
 }
 
+// Wine's font is wider than the one the design was laid out in: a one-line caption wider than
+// its label's box shows whole on the screen, and goes with a change to a shorter one.
+TEST_F(Win32ViewsTest, ALabelsWholeCaptionShowsAndGoesWithAChange) {
+  form.lblNote.setCaption("A caption far wider than the box it is in");
+  form.show();
+  pump();
+  const COLORREF back = RGB(0xE0, 0xE0, 0xE0);
+  // What the screen shows right of the box along the caption's line, where nothing else lies.
+  const auto textRightOfTheBox = [&] {
+    UpdateWindow(window().client());
+    HDC screen = GetDC(window().client());
+    int text = 0;
+    for (int y = px(220); y < px(237); ++y) {
+      for (int x = px(88); x < px(190); ++x) text += GetPixel(screen, x, y) != back;
+    }
+    ReleaseDC(window().client(), screen);
+    return text;
+  };
+  EXPECT_GT(textRightOfTheBox(), 20) << "the caption is cut at the box";
+  form.lblNote.setCaption("Short");
+  pump();
+  EXPECT_EQ(textRightOfTheBox(), 0) << "the longer caption stayed on screen";
+}
+
 // What a reader gets of a window's accessible object, asked for as a reader asks: texts, role
 // and state of the object or a child.
 class Read {

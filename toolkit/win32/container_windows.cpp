@@ -95,9 +95,14 @@ PixelRect ContainerWindow::shownArea(const Control& child) const {
   int width = 0;
   int height = 0;
   if (handle_) clientSize(width, height);
-  return paintedArea(child, window_.scale(), pictureSize)
-      .intersected({0, 0, double(width), double(height)})
-      .aligned();
+  return areaOf(child).intersected({0, 0, double(width), double(height)}).aligned();
+}
+
+PixelRect ContainerWindow::areaOf(const Control& child) const {
+  if (child.kind() == Kind::Label && child.visible()) {
+    return labelArea(static_cast<const Label&>(child), window_.font(), window_.scale());
+  }
+  return paintedArea(child, window_.scale(), pictureSize);
 }
 
 void ContainerWindow::invalidate(const PixelRect& area) {
@@ -162,7 +167,7 @@ void ContainerWindow::paint(HDC dc, const RECT& area) {
   const PixelRect painted{double(area.left), double(area.top), double(area.right - area.left),
                           double(area.bottom - area.top)};
   for (const Control* child : paintedChildren(container_)) {
-    if (paintedArea(*child, window_.scale(), pictureSize).intersects(painted)) {
+    if (areaOf(*child).intersects(painted)) {
       paintGraphical(canvas, *child);
     }
   }

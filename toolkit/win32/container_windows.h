@@ -61,6 +61,8 @@ class ContainerWindow {
   static LRESULT CALLBACK windowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
   PixelRect shownArea(const Control& child) const;
+  // Where a graphical child paints, in the window's font and scale.
+  PixelRect areaOf(const Control& child) const;
   void invalidate(const PixelRect& area);
   // The buffer painted into, as large as the window; made anew when the window's size changes.
   void makeBuffer(HDC screen, int width, int height);

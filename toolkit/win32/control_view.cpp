@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <utility>
 
 #include "toolkit/painting.h"
@@ -11,7 +12,35 @@ namespace tk::win32 {
 
 namespace {
 constexpr wchar_t viewProperty[] = L"StopwatchToolkitView";
+
+// The design lets a few windowed controls overlap a sibling by a single design pixel (the top
+// slot buttons over Load, the slider over the Load/Save frame). A native window fills its whole
+// rectangle, so the smaller one would cut the other's edge or border: it gives way by that much.
+Rect clearOfWindowedSiblings(const Control& control) {
+  constexpr Twips sliver = twipsPerPixel;
+  Rect shown = control.bounds();
+  const auto area = [](const Rect& r) { return double(r.width) * double(r.height); };
+  for (const Control* sibling : control.parent()->children()) {
+    if (sibling == &control || !sibling->windowed()) continue;
+    const Rect other = sibling->bounds();
+    if (area(other) < area(shown)) continue;
+    const Twips left = std::max(shown.left, other.left);
+    const Twips top = std::max(shown.top, other.top);
+    const Twips overlapWidth = std::min(shown.left + shown.width, other.left + other.width) - left;
+    const Twips overlapHeight = std::min(shown.top + shown.height, other.top + other.height) - top;
+    if (overlapWidth <= 0 || overlapHeight <= 0) continue;
+    if (overlapHeight <= sliver && overlapHeight < overlapWidth) {
+      if (top == shown.top) shown.top += overlapHeight;
+      shown.height -= overlapHeight;
+    } else if (overlapWidth <= sliver) {
+      if (left == shown.left) shown.left += overlapWidth;
+      shown.width -= overlapWidth;
+    }
+  }
+  return shown;
 }
+
+}  // namespace
 
 ControlView::ControlView(Control& control, FormWindow& window, HWND handle)
     : control_(control), window_(window), handle_(handle) {
@@ -49,7 +78,8 @@ void ControlView::apply(Property property) {
   const bool wasApplying = std::exchange(applying_, true);
   switch (property) {
     case Property::Bounds: {
-      const PixelRect bounds = shownBounds(pixelRect(control_.bounds(), window_.scale()));
+      const PixelRect bounds =
+          shownBounds(pixelRect(clearOfWindowedSiblings(control_), window_.scale()));
       SetWindowPos(handle_, nullptr, int(bounds.left), int(bounds.top), int(bounds.width),
                    int(bounds.height), SWP_NOZORDER | SWP_NOACTIVATE);
       break;

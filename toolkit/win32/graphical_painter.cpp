@@ -1,6 +1,7 @@
 #include "toolkit/win32/graphical_painter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "toolkit/painting.h"
 #include "toolkit/text.h"
@@ -71,31 +72,54 @@ UINT alignmentOf(Alignment alignment) {
   return DT_LEFT;
 }
 
+// One line of a label's caption: what a box less than two lines high holds.
+bool isOneLine(HDC dc, const RECT& box) {
+  TEXTMETRICW font{};
+  GetTextMetricsW(dc, &font);
+  return box.bottom - box.top < 2 * font.tmHeight;
+}
+
 void paintLabel(const Canvas& canvas, const Label& label) {
   HDC dc = canvas.dc;
-  RECT area = toRECT(pixelRect(label.bounds(), canvas.scale));
+  RECT box = toRECT(pixelRect(label.bounds(), canvas.scale));
   if (!label.transparent()) {
     SolidBrush brush;
-    FillRect(dc, &area, brush.of(toColorRef(label.backColour())));
+    FillRect(dc, &box, brush.of(toColorRef(label.backColour())));
   }
   const HGDIOBJ oldFont = SelectObject(dc, canvas.font);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, toColorRef(label.foreColour()));
   const std::wstring caption = toWide(label.caption());
-  // Wrapped at word boundaries and cut at the label's edges; "&" marks an access key. A label
-  // one line high keeps its caption on that line rather than wrapping its last word onto a
-  // line no one sees. What runs past the edge (Wine's Tahoma is wider than the font the design
-  // was laid out in) is cut too: a change repaints only the label's box, and text outside it
-  // would stay on screen.
-  TEXTMETRICW font{};
-  GetTextMetricsW(dc, &font);
-  const bool oneLine = area.bottom - area.top < 2 * font.tmHeight;
-  DrawTextW(dc, caption.c_str(), -1, &area,
-            alignmentOf(label.alignment) | DT_TOP | (oneLine ? DT_SINGLELINE : DT_WORDBREAK));
+  // Wrapped at word boundaries and cut at the label's area; "&" marks an access key. A label
+  // one line high keeps its caption on that line, in the area widened to hold it, rather than
+  // wrapping its last word onto a line no one sees.
+  RECT area = toRECT(labelArea(label, canvas.font, canvas.scale));
+  DrawTextW(
+      dc, caption.c_str(), -1, &area,
+      alignmentOf(label.alignment) | DT_TOP | (isOneLine(dc, box) ? DT_SINGLELINE : DT_WORDBREAK));
   SelectObject(dc, oldFont);
 }
 
 }  // namespace
+
+PixelRect labelArea(const Label& label, HFONT font, double scale) {
+  const PixelRect box = pixelRect(label.bounds(), scale);
+  // Measured on a memory device context: no round trip to the window system.
+  static HDC measure = CreateCompatibleDC(nullptr);
+  const HGDIOBJ oldFont = SelectObject(measure, font);
+  RECT text{};
+  const std::wstring caption = toWide(label.caption());
+  DrawTextW(measure, caption.c_str(), -1, &text, DT_CALCRECT | DT_SINGLELINE);
+  const bool oneLine = isOneLine(measure, toRECT(box));
+  SelectObject(measure, oldFont);
+  const double extra = text.right - text.left - box.width;
+  if (!oneLine || extra <= 0) return box;
+  PixelRect area = box;
+  area.width += extra;
+  if (label.alignment == Alignment::Right) area.left -= extra;
+  if (label.alignment == Alignment::Centre) area.left -= std::floor(extra / 2);
+  return area;
+}
 
 std::unique_ptr<Gdiplus::Graphics> graphicsOn(const Canvas& canvas) {
   GdiFlush();

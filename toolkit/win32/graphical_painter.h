@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "toolkit/control.h"
+#include "toolkit/painting.h"
+#include "toolkit/text.h"
 #include "toolkit/win32/colours.h"
 
 namespace tk::win32 {
@@ -27,6 +29,12 @@ struct Canvas {
 
 // GDI+ drawing on the canvas's image, within its clip; GDI's own drawing is done by then.
 std::unique_ptr<Gdiplus::Graphics> graphicsOn(const Canvas& canvas);
+
+// Where a label shows: its box, widened to a one-line caption wider than the box in `font`
+// (Wine's Tahoma is wider than the font the design was laid out in), on the side its alignment
+// leaves the text to run. What the label paints stays inside it, and a change repaints all of
+// it, so no text is cut and none stays on screen after a change.
+PixelRect labelArea(const Label& label, HFONT font, double scale);
 
 // Paints `control`, a visible graphical control.
 void paintGraphical(const Canvas& canvas, const Control& control);
