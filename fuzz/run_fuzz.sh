@@ -1,34 +1,11 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang in a build folder of their own, and runs one of them
-# for a bounded time on a seed corpus.
-#   fuzz/run_fuzz.sh build [build-folder]                  builds both targets
-#   fuzz/run_fuzz.sh run <target> <seconds> [build-folder]  runs save_file_fuzz or number_fuzz
-# (build folder: build/fuzz by default). Fails where clang or libFuzzer is not installed: a fuzz
-# run that cannot start is no pass.
+# Runs one libFuzzer target for a bounded time on a seed corpus; the fuzz preset builds them.
+#   fuzz/run_fuzz.sh <target> <seconds> [build-folder]   runs save_file_fuzz or number_fuzz
+# (build folder: build/fuzz by default).
 set -euo pipefail
 
 here=$(cd "${0%/*}" && pwd)
 source_dir=${here%/*}
-
-missing() {
-  echo "FAILED: $* (scripts/install-deps.sh test installs it)"
-  exit 1
-}
-
-build() {
-  local build_dir=$1
-  command -v clang++ >/dev/null || missing "clang++ is not installed"
-  local probe
-  probe=$(mktemp -d)
-  trap 'rm -rf "$probe"' RETURN
-  echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' \
-    > "$probe/probe.cpp"
-  clang++ -fsanitize=fuzzer "$probe/probe.cpp" -o "$probe/probe" 2>/dev/null ||
-    missing "clang++ cannot link libFuzzer"
-  cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER=clang++ -DSTOPWATCH_BUILD_FUZZ=ON -DSTOPWATCH_BUILD_TESTS=OFF
-  cmake --build "$build_dir" -j2 --target save_file_fuzz number_fuzz
-}
 
 # Seeds for the save file: three fault bytes (ff 00 00: no fault) and then the file: empty, cut
 # inside slot 2, the default record marked saved in slot 1, bytes beyond the five records; and
@@ -59,7 +36,7 @@ seed_number() {
 
 run() {
   local target=$1 seconds=$2 build_dir=$3
-  [[ -x "$build_dir/fuzz/$target" ]] || { echo "FAILED: $target is not built ($0 build)"; exit 1; }
+  [[ -x "$build_dir/fuzz/$target" ]] || { echo "FAILED: $target is not built (cmake --build --preset fuzz)"; exit 1; }
   # libFuzzer is given paths relative to the build folder: the targets must work with those.
   cd "$build_dir"
   local corpus="corpus/$target"
@@ -75,8 +52,5 @@ run() {
     -print_final_stats=1 "$corpus"
 }
 
-case ${1:-} in
-  build) build "${2:-$source_dir/build/fuzz}" ;;
-  run) run "$2" "$3" "$(cd "${4:-$source_dir/build/fuzz}" && pwd)" ;;
-  *) sed -n '2,8p' "$0"; exit 2 ;;
-esac
+[ $# -ge 2 ] || { sed -n '2,4p' "$0"; exit 2; }
+run "$1" "$2" "$(cd "${3:-$source_dir/build/fuzz}" && pwd)"

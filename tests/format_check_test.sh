@@ -3,7 +3,9 @@
 # lists no C++ files of, and in a clone owned by another user, which git refuses to read. In a
 # small clone of the user's own it passes and counts the file it checked.
 #
-# usage: format_check_test.sh <source folder>
+# usage: format_check_test.sh <source folder> [other-user]
+# With "other-user" it tries only the clone owned by another user, which needs root to make:
+# without root it ends with 77, which CTest counts as skipped.
 set -u
 
 format=$(realpath "$1/scripts/format.sh")
@@ -38,15 +40,18 @@ expect() {
   fi
 }
 
-expect pass "in a clone of one C++ file" "$(make_clone main.cpp)"
-expect fail "in a clone without C++ files" "$(make_clone '')"
-outside="$work/outside/scripts"
-mkdir -p "$outside" && cp "$format" "$outside/"
-expect fail "outside a clone" "$work/outside"
-if [ "$(id -u)" -eq 0 ]; then
+if [ "${2:-}" = other-user ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "SKIPPED: a clone of another user needs root to make; run as root to try it"
+    exit 77
+  fi
   expect fail "in a clone owned by another user" "$(make_clone main.cpp nobody)"
 else
-  echo "(the clone of another user needs root to make; run as $(id -un), it is not tried)"
+  expect pass "in a clone of one C++ file" "$(make_clone main.cpp)"
+  expect fail "in a clone without C++ files" "$(make_clone '')"
+  outside="$work/outside/scripts"
+  mkdir -p "$outside" && cp "$format" "$outside/"
+  expect fail "outside a clone" "$work/outside"
 fi
 [ "$failed" -eq 0 ] || exit 1
 echo "PASSED: the format check fails when it finds no files to check"

@@ -1,7 +1,7 @@
 // The save file in a folder shared with other users (like /tmp): files, links and temporary files
 // that another user planted there. Every case runs as root and as the unprivileged user "nobody";
 // the other user is a third id. Planting another user's files needs root, so without root these
-// tests fail and say why: a run that could not look at a case has not shown that it holds.
+// tests are skipped, saying why, and never count as passed; the test command names them.
 
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -59,7 +59,7 @@ class SharedFolder : public InFreshFolder {
  protected:
   void SetUp() override {
     InFreshFolder::SetUp();
-    if (::geteuid() != 0) FAIL() << "planting other users' files needs root: run this test as root";
+    if (::geteuid() != 0) GTEST_SKIP() << "planting other users' files needs root: run as root";
     ASSERT_EQ(::chmod(".", 01777), 0);
   }
 
