@@ -65,6 +65,13 @@ HWND notifyingChild(UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
+namespace {
+bool readersAsked = false;
+}
+
+bool readersHaveAsked() { return readersAsked; }
+void noteReaderAsked() { readersAsked = true; }
+
 ContainerWindow::ContainerWindow(const Container& container, FormWindow& window, HWND parent)
     : container_(container),
       window_(window),
@@ -235,7 +242,7 @@ void ContainerWindow::notifySpokenChange(const Control& child) {
   told = std::move(now);
   // The dial's words change every second: finding the element's id costs nothing while no
   // reader listens.
-  if (!IsWinEventHookInstalled(EVENT_OBJECT_NAMECHANGE)) return;
+  if (!readersHaveAsked() || !IsWinEventHookInstalled(EVENT_OBJECT_NAMECHANGE)) return;
   const long id = paintedChildId(handle_, static_cast<std::size_t>(found - presented.begin()));
   notifyNameChange(handle_, id);
   if (!elementOf(child, window_.scale()).value.empty()) notifyValueChange(handle_, id);
@@ -304,6 +311,7 @@ LRESULT ContainerWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_GETOBJECT:
+      if (static_cast<long>(lParam) == OBJID_CLIENT) noteReaderAsked();
       if (LRESULT answer = answerGetObject(
               wParam, lParam, [this] { return window_.accessibleObjectOf(handle_); })) {
         return answer;
@@ -321,14 +329,48 @@ LRESULT ContainerWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 ClientAreaWindow::ClientAreaWindow(const Form& form, FormWindow& window, HWND parent)
     : ContainerWindow(form, window, parent), form_(form) {}
 
+ClientAreaWindow::~ClientAreaWindow() { dropBackground(); }
+
 void ClientAreaWindow::paintBackground(const Canvas& canvas) {
-  RECT client;
-  GetClientRect(handle(), &client);
+  const Look look{form_.backColour(), form_.picture(), canvas.scale, canvas.width, canvas.height};
+  if (keptDc_ == nullptr || !(look == keptLook_)) keepBackground(canvas, look);
+  const RECT& area = canvas.clip;
+  BitBlt(canvas.dc, area.left, area.top, area.right - area.left, area.bottom - area.top, keptDc_,
+         area.left, area.top, SRCCOPY);
+}
+
+void ClientAreaWindow::keepBackground(const Canvas& canvas, const Look& look) {
+  dropBackground();
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = look.width;
+  info.bmiHeader.biHeight = -look.height;  // top row first, as GDI+ lays out its images
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  keptDc_ = CreateCompatibleDC(canvas.dc);
+  keptBitmap_ = CreateDIBSection(canvas.dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  keptOldBitmap_ = SelectObject(keptDc_, keptBitmap_);
+  keptLook_ = look;
+  const RECT all{0, 0, look.width, look.height};
   SolidBrush brush;
-  FillRect(canvas.dc, &client, brush.of(toColorRef(form_.backColour())));
-  if (!form_.picture().empty()) {
-    drawPicture(*graphicsOn(canvas), form_.picture(), 0, 0, canvas.scale);
+  FillRect(keptDc_, &all, brush.of(toColorRef(look.backColour)));
+  if (!look.picture.empty()) {
+    GdiFlush();
+    Gdiplus::Bitmap image(look.width, look.height, look.width * 4, PixelFormat32bppRGB,
+                          static_cast<BYTE*>(bits));
+    Gdiplus::Graphics graphics(&image);
+    drawPicture(graphics, look.picture, 0, 0, look.scale);
   }
+}
+
+void ClientAreaWindow::dropBackground() {
+  if (keptDc_ == nullptr) return;
+  SelectObject(keptDc_, keptOldBitmap_);
+  DeleteObject(keptBitmap_);
+  DeleteDC(keptDc_);
+  keptDc_ = nullptr;
 }
 
 FrameWindow::FrameWindow(const Frame& frame, FormWindow& window, HWND parent)
@@ -342,7 +384,7 @@ void FrameWindow::paintBackground(const Canvas& canvas) {
   const HBRUSH back = brush.of(toColorRef(frame_.backColour()));
   FillRect(dc, &client, back);
 
-  const HGDIOBJ oldFont = SelectObject(dc, window().font());
+  useFont(dc, window().font());
   TEXTMETRICW metrics;
   GetTextMetricsW(dc, &metrics);
   RECT border = client;
@@ -361,7 +403,6 @@ void FrameWindow::paintBackground(const Canvas& canvas) {
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     DrawTextW(dc, caption.c_str(), -1, &text, DT_CENTER | DT_SINGLELINE);
   }
-  SelectObject(dc, oldFont);
 }
 
 namespace {

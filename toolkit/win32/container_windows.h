@@ -25,6 +25,14 @@ namespace tk::win32 {
 
 class FormWindow;
 
+// Whether assistive technology has asked any of the program's windows for its object. Until one
+// has, telling readers what a painted child now says is work for no one: under Wine, whose
+// IsWinEventHookInstalled always says yes, it cost each tick a standard accessible object and
+// four round trips to the Wine server.
+bool readersHaveAsked();
+// Called with each request for a window's client object, the one readers ask for.
+void noteReaderAsked();
+
 class ContainerWindow {
  public:
   ContainerWindow(const Container& container, FormWindow& window, HWND parent);
@@ -81,16 +89,34 @@ class ContainerWindow {
   SIZE bufferSize_{};
 };
 
-// The client area of a form: its back colour and its picture, unscaled at the top left.
+// The client area of a form: its back colour and its picture, unscaled at the top left. The two
+// are drawn once into a kept bitmap and copied from it: drawing the picture anew each time a
+// hand moved over it was most of what a tick cost under Wine.
 class ClientAreaWindow : public ContainerWindow {
  public:
   ClientAreaWindow(const Form& form, FormWindow& window, HWND parent);
+  ~ClientAreaWindow() override;
 
  protected:
   void paintBackground(const Canvas& canvas) override;
 
  private:
+  struct Look {
+    Colour backColour = 0;
+    std::string picture;
+    double scale = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Look&, const Look&) = default;
+  };
+  void keepBackground(const Canvas& canvas, const Look& look);
+  void dropBackground();
+
   const Form& form_;
+  Look keptLook_;
+  HDC keptDc_ = nullptr;
+  HBITMAP keptBitmap_ = nullptr;
+  HGDIOBJ keptOldBitmap_ = nullptr;
 };
 
 // A frame: filled with its back colour, an etched border with the caption set into its top edge.

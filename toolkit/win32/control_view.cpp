@@ -4,6 +4,7 @@
 #include "toolkit/painting.h"
 #include "toolkit/win32/accessibility.h"
 #include "toolkit/win32/comctl.h"
+#include "toolkit/win32/container_windows.h"
 #include "toolkit/win32/control_views.h"
 #include "toolkit/win32/form_window.h"
 #include "toolkit/win32/wide_strings.h"
@@ -64,6 +65,7 @@ LRESULT CALLBACK ControlView::answerAccessibility(HWND handle, UINT message, WPA
   auto* view = static_cast<ControlView*>(GetPropW(handle, viewProperty));
   if (view == nullptr) return DefWindowProcW(handle, message, wParam, lParam);
   if (message == WM_GETOBJECT) {
+    if (static_cast<long>(lParam) == OBJID_CLIENT) noteReaderAsked();
     if (LRESULT answer = answerGetObject(
             wParam, lParam, [&] { return view->window().accessibleObjectOf(handle); })) {
       return answer;

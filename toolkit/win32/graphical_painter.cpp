@@ -86,7 +86,7 @@ void paintLabel(const Canvas& canvas, const Label& label) {
     SolidBrush brush;
     FillRect(dc, &box, brush.of(toColorRef(label.backColour())));
   }
-  const HGDIOBJ oldFont = SelectObject(dc, canvas.font);
+  useFont(dc, canvas.font);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, toColorRef(label.foreColour()));
   const std::wstring caption = toWide(label.caption());
@@ -97,7 +97,6 @@ void paintLabel(const Canvas& canvas, const Label& label) {
   DrawTextW(
       dc, caption.c_str(), -1, &area,
       alignmentOf(label.alignment) | DT_TOP | (isOneLine(dc, box) ? DT_SINGLELINE : DT_WORDBREAK));
-  SelectObject(dc, oldFont);
 }
 
 }  // namespace
@@ -106,12 +105,11 @@ PixelRect labelArea(const Label& label, HFONT font, double scale) {
   const PixelRect box = pixelRect(label.bounds(), scale);
   // Measured on a memory device context: no round trip to the window system.
   static HDC measure = CreateCompatibleDC(nullptr);
-  const HGDIOBJ oldFont = SelectObject(measure, font);
+  useFont(measure, font);
   RECT text{};
   const std::wstring caption = toWide(label.caption());
   DrawTextW(measure, caption.c_str(), -1, &text, DT_CALCRECT | DT_SINGLELINE);
   const bool oneLine = isOneLine(measure, toRECT(box));
-  SelectObject(measure, oldFont);
   const double extra = text.right - text.left - box.width;
   if (!oneLine || extra <= 0) return box;
   PixelRect area = box;
@@ -119,6 +117,10 @@ PixelRect labelArea(const Label& label, HFONT font, double scale) {
   if (label.alignment == Alignment::Right) area.left -= extra;
   if (label.alignment == Alignment::Centre) area.left -= std::floor(extra / 2);
   return area;
+}
+
+void useFont(HDC dc, HFONT font) {
+  if (GetCurrentObject(dc, OBJ_FONT) != font) SelectObject(dc, font);
 }
 
 std::unique_ptr<Gdiplus::Graphics> graphicsOn(const Canvas& canvas) {

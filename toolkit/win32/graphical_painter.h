@@ -27,6 +27,12 @@ struct Canvas {
   HFONT font;    // for labels
 };
 
+// Selects `font` into a device context of the toolkit's own, which keeps whatever it last
+// selected, only when another one is selected. Under Wine each selection of a font into a DC
+// made for the screen asks the X resource database twice (reading ~/.Xdefaults from disk each
+// time): a tick's labels did so a dozen times.
+void useFont(HDC dc, HFONT font);
+
 // GDI+ drawing on the canvas's image, within its clip; GDI's own drawing is done by then.
 std::unique_ptr<Gdiplus::Graphics> graphicsOn(const Canvas& canvas);
 
