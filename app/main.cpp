@@ -25,7 +25,7 @@ int main(int argc, char* argv[]) {
                                           .arg(app_info::versionMajor)
                                           .arg(app_info::versionMinor)
                                           .arg(app_info::versionRevision));
-  QGuiApplication::setDesktopFileName(QStringLiteral("stopwatch"));
+  QGuiApplication::setDesktopFileName(QString::fromUtf8(app_info::installName));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/stopwatch.png")));
 
   auto registry = about::systemRegistry();

@@ -27,7 +27,7 @@ build=build/bench
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j"$(nproc)" --target stopwatch floor_window timing_accuracy resume_catch_up >/dev/null
 
-stopwatch="$(realpath "$build/app/stopwatch")"
+stopwatch="$(realpath "$build/app/quorvel-clock")"
 floor="$(realpath "$build/bench/floor_window")"
 timing_accuracy="$(realpath "$build/bench/timing_accuracy")"
 resume_catch_up="$(realpath "$build/bench/resume_catch_up")"

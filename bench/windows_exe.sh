@@ -25,7 +25,7 @@ done
 
 stopwatch="$(realpath "$build/app/stopwatch.exe")"
 floor="$(realpath "$build/bench/floor_window_win32.exe")"
-zip="$(ls "$build"/stopwatch-*-win64.zip)"
+zip="$(ls "$build"/quorvel-clock-*-win64.zip)"
 export WINEPREFIX="$(realpath "$build")/wineprefix" WINEARCH=win64 WINEDEBUG=-all LC_ALL=C.UTF-8
 export WINEDLLOVERRIDES="mscoree,mshtml="
 

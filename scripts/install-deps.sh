@@ -12,9 +12,9 @@ test_packages=(
   git clang-format qt6-base-dev-tools
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick fonts-dejavu-core
-  desktop-file-utils appstream
+  desktop-file-utils appstream libglib2.0-bin
   clang libfuzzer-14-dev libclang-rt-14-dev
-  g++-mingw-w64-x86-64-posix wine wine64 googletest
+  g++-mingw-w64-x86-64-posix wine wine64 googletest nsis
   weston qt6-wayland openbox
   at-spi2-core python3-pyatspi dbus-daemon
 )

@@ -5,4 +5,4 @@ set -euo pipefail
 clone=$(cd "$(dirname "$0")/.." && pwd)
 "$clone/scripts/install-deps.sh" run
 (cd "$clone" && cmake --preset app && cmake --build --preset app -j"$(nproc)" --target stopwatch)
-exec "$clone/build/app/app/stopwatch"
+exec "$clone/build/app/app/quorvel-clock"
