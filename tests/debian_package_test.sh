@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package as dpkg installs it, in a folder of the test's own with a package database
 # of its own (no root needed): installed over our package of the old name ("stopwatch" 1.2.0,
-# /usr/bin/stopwatch), it takes that one's place and leaves none of its files; beside Debian's
-# own "stopwatch" (3.5-9, another program) it leaves that one alone; purged, it leaves nothing.
+# /usr/bin/stopwatch), it takes that one's place and leaves none of its files; purged, it
+# leaves nothing. Debian's own "stopwatch" (3.5-9, another program) is never taken out without
+# being asked: dpkg refuses to install beside it and leaves it as it was.
 #
 # usage: debian_package_test.sh <build folder>
 set -u
@@ -71,14 +72,15 @@ dpkg_here --purge quorvel-clock || fail "could not purge: $(cat "$work/dpkg.log"
 [ -z "$(files_left)" ] || fail "the purge left files behind: $(files_left)"
 [ -z "$(cd "$root" && find . -mindepth 1)" ] || fail "the purge left folders behind: $(cd "$root" && find . -mindepth 1)"
 
-# Beside Debian's program of that name: both stay, neither touches the other's files.
+# Over Debian's program of that name: refused, and Debian's stays as it was.
 reset_system
 dpkg_here -i "$debians" || fail "could not install Debian's layout: $(cat "$work/dpkg.log")"
-dpkg_here -i "$deb" || fail "could not install beside Debian's stopwatch: $(cat "$work/dpkg.log")"
-[ "$(installed_version stopwatch)" = 3.5-9 ] || fail "installing removed Debian's stopwatch"
-dpkg_here --purge quorvel-clock || fail "could not purge: $(cat "$work/dpkg.log")"
+dpkg_here -i "$deb" && fail "dpkg installed the package over Debian's stopwatch"
+[ "$(installed_version stopwatch)" = 3.5-9 ] || fail "installing took Debian's stopwatch out"
+[ -z "$(installed_version quorvel-clock)" ] || fail "quorvel-clock was installed beside Debian's stopwatch"
 [ "$(files_left)" = "$(printf '%s\n' ./usr/bin/stopwatch ./usr/share/man/man1/stopwatch.1.gz)" ] ||
-  fail "with Debian's stopwatch beside it, the purge left other files than that one's: $(files_left)"
+  fail "the refused install changed the files: $(files_left)"
+[ "$(cat "$root/usr/bin/stopwatch")" = "stopwatch 3.5-9" ] || fail "Debian's /usr/bin/stopwatch was changed"
 
-echo "PASSED: the package replaces the old layout of our stopwatch 1.2.0, lives beside Debian's" \
-  "stopwatch 3.5-9, and purges without a trace"
+echo "PASSED: the package replaces the old layout of our stopwatch 1.2.0, purges without a" \
+  "trace, and is refused over Debian's stopwatch 3.5-9, which stays"
