@@ -80,9 +80,11 @@ void ClockDesign::describeForAssistiveTechnology() {
   lblAlarmMinutes.setAccessibleDescription("Alarm minute");
   lblAlarmSeconds.setAccessibleDescription("Alarm second");
   // The dial is always on screen, whatever the digital switch says: it carries the reading as
-  // words.
+  // words, and a keyboard user stops at it last in the tab order (Shift+Tab from Start/Stop) to
+  // hear the reading of that moment.
   Clockface.setAccessibleRole(tk::AccessibleRole::StaticText);
   Clockface.setAccessibleDescription("Reading of the stopwatch");
+  Clockface.makeFocusStop(38);
   imgAlarm.setAccessibility("Alarm");
   imgAlarm.setAccessibleDescription("Blinks when the reading reaches the alarm time");
 }

@@ -38,10 +38,12 @@ void FrmClock::wireHandlers() {
   cmdReset.onClick = [this] {
     minutes_ = 0;
     seconds_ = 0;
+    announce("Reset to " + spokenReading(minutes_, seconds_));
   };
   cmdPreset.onClick = [this] {
     seconds_ = tk::checked16(lstSeconds.listIndex());
     minutes_ = tk::checked16(lstMinutes.listIndex());
+    announce("Preset to " + spokenReading(minutes_, seconds_));
   };
   optBackwards.onClick = [this] {
     if (!showingRecord_) settings_.backwards = flagTrue;
@@ -192,6 +194,7 @@ void FrmClock::startStopClicked() {
     cmdStartStop.setCaption("Stop");
   }
   describeRunState();
+  announce(Timer1.enabled() ? "Stopwatch running" : "Stopwatch stopped");
 }
 
 // The caption says what pressing does next; a screen reader also hears where the watch stands.

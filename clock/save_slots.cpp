@@ -39,16 +39,23 @@ int FrmClock::chosenSlot() {
 void FrmClock::saveClicked() {
   settings::ClockSettings record = settings_;
   record.saved = flagTrue;
+  const int slot = chosenSlot();
   const store::FileResult result =
-      saveFile_.update(slots_, store::SlotsChange::saveInto(chosenSlot(), record));
+      saveFile_.update(slots_, store::SlotsChange::saveInto(slot, record));
   applySettings();
   cmdLoad.setEnabled(true);
-  if (!result) showSaveFileError(result);
+  if (!result) {
+    showSaveFileError(result);
+    return;
+  }
+  announce("Saved in slot " + std::to_string(slot));
 }
 
 void FrmClock::loadClicked() {
-  settings_ = slots_[static_cast<std::size_t>(chosenSlot() - 1)];
+  const int slot = chosenSlot();
+  settings_ = slots_[static_cast<std::size_t>(slot - 1)];
   applySettings();
+  announce("Loaded slot " + std::to_string(slot));
 }
 
 void FrmClock::clearSavedClicked() {
@@ -59,6 +66,7 @@ void FrmClock::clearSavedClicked() {
     if (!result) showSaveFileError(result);
     applySettings();
     optLoadSaveOne.setValue(true);
+    if (result) announce("Slots cleared");
   }
   chkClearSaved.setValue(tk::CheckBox::Unchecked);
 }

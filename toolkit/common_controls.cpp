@@ -23,9 +23,12 @@ Slider::Slider(Container& parent, std::string name, Rect bounds, int tabIndex, i
       value_(min),
       orientation_(orientation) {}
 
+// A slider whose places have names says the name of its new place; a reader would otherwise
+// voice its bare number.
 void Slider::slideTo(int value) {
   value = std::clamp(value, min_, max_);
-  if (enabled()) storeAndNotify(value_, value, Property::Value);
+  if (!enabled() || !storeAndNotify(value_, value, Property::Value)) return;
+  if (!positionName().empty() && parent() != nullptr) form().announce(positionName());
 }
 
 void Slider::setPositionNames(std::vector<std::string> names) {

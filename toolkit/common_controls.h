@@ -41,7 +41,8 @@ class Slider : public Control {
   int value() const { return value_; }
   Orientation orientation() const { return orientation_; }
 
-  void slideTo(int value);  // the user moved it; kept within min..max
+  // The user moved it; kept within min..max. A named place is announced.
+  void slideTo(int value);
 
   // What each position picks, from min on, for assistive technology to read with the name;
   // empty where none was given, and a position is then read as its number.

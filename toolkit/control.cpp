@@ -23,6 +23,11 @@ Form& Control::form() {
 
 const Form& Control::form() const { return const_cast<Control*>(this)->form(); }
 
+void Control::makeFocusStop(int tabIndex) {
+  tabIndex_ = tabIndex;
+  focusStop_ = !windowed();
+}
+
 void Control::setBounds(Rect bounds) { storeAndNotify(bounds_, bounds, Property::Bounds); }
 
 void Control::setVisible(bool visible) { storeAndNotify(visible_, visible, Property::Visible); }

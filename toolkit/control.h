@@ -123,6 +123,10 @@ class Control {
   void setEnabled(bool enabled);
   // Position in the tab order; -1 for kinds that never take the focus.
   int tabIndex() const { return tabIndex_; }
+  // A painted control a keyboard user can stop at to hear what it says (the dial's reading):
+  // it takes the focus at `tabIndex` in the tab order, read-only. Set before the form shows.
+  void makeFocusStop(int tabIndex);
+  bool focusStop() const { return focusStop_; }
 
   // What assistive technology announces, and the tooltip where the control shows no text.
   const std::string& accessibleName() const { return accessibility_.name; }
@@ -167,6 +171,7 @@ class Control {
   std::string name_;
   Rect bounds_;
   int tabIndex_;
+  bool focusStop_ = false;
   bool visible_ = true;
   bool enabled_ = true;
   Accessibility accessibility_;

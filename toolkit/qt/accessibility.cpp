@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "toolkit/accessible_text.h"
+#include "toolkit/common_controls.h"
 #include "toolkit/form.h"
 #include "toolkit/qt/container_widgets.h"
 #include "toolkit/qt/geometry.h"
@@ -358,12 +359,44 @@ class ComboBoxAccessible : public QAccessibleWidget {
   QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
 };
 
+// A painted control's focus stop: what the control says, read at the moment it is asked for,
+// so the focus always finds the words of that moment (the reading now, not a second ago).
+class FocusStopAccessible : public QAccessibleWidget, public ReadOnlyText {
+ public:
+  FocusStopAccessible(QWidget* widget, const Control& control)
+      : QAccessibleWidget(widget, qtRole(control.accessibleRole())), control_(control) {}
+  using QAccessibleWidget::text;
+  using ReadOnlyText::text;
+
+  QString text(QAccessible::Text type) const override {
+    if (type == QAccessible::Name) return whole();
+    if (type == QAccessible::Description) return toQString(control_.accessibleDescription());
+    return {};
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.readOnly = true;
+    return state;
+  }
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+ protected:
+  QString whole() const override { return toQString(spokenText(control_)); }
+
+ private:
+  const Control& control_;
+};
+
 QAccessibleInterface* interfaceFor(const QString&, QObject* object) {
   if (auto* container = dynamic_cast<ContainerWidget*>(object)) {
     return new ContainerAccessible(container);
   }
   const Control* control = linkedControl(object);
   if (control == nullptr) return nullptr;
+  if (control->focusStop()) return new FocusStopAccessible(static_cast<QWidget*>(object), *control);
   switch (control->kind()) {
     case Kind::CommandButton:
     case Kind::CheckBox:
@@ -376,6 +409,37 @@ QAccessibleInterface* interfaceFor(const QString&, QObject* object) {
   }
 }
 
+// What a reader is not told as it happens, though it may ask at any time: a progress bar's
+// new value (it moves by itself, and a reader voices its steps while the user does something
+// else), and a slider's new number where its places have names (the slider announces the
+// name instead).
+bool keptFromReaders(const QAccessibleEvent& event) {
+  if (event.type() != QAccessible::ValueChanged && event.type() != QAccessible::NameChanged) {
+    return false;
+  }
+  const Control* control = event.object() ? linkedControl(event.object()) : nullptr;
+  if (control == nullptr) return false;
+  if (control->kind() == Kind::ProgressBar) return event.type() == QAccessible::ValueChanged;
+  if (const auto* slider = dynamic_cast<const Slider*>(control)) {
+    return !slider->positionName().empty();
+  }
+  return false;
+}
+
+QAccessible::UpdateHandler passedOnTo = nullptr;
+
+void passOnUpdate(QAccessibleEvent* event) {
+  if (keptFromReaders(*event)) return;
+  if (passedOnTo != nullptr) {
+    passedOnTo(event);
+    return;
+  }
+  // Without a handler of its own Qt gives the event to the platform's bridge.
+  QAccessible::installUpdateHandler(nullptr);
+  QAccessible::updateAccessibility(event);
+  QAccessible::installUpdateHandler(passOnUpdate);
+}
+
 ContainerAccessible* accessibleOf(ContainerWidget& container) {
   if (!QAccessible::isActive()) return nullptr;
   return dynamic_cast<ContainerAccessible*>(QAccessible::queryAccessibleInterface(&container));
@@ -386,6 +450,7 @@ ContainerAccessible* accessibleOf(ContainerWidget& container) {
 void installAccessibleInterfaces() {
   static const bool installed = [] {
     QAccessible::installFactory(interfaceFor);
+    passedOnTo = QAccessible::installUpdateHandler(passOnUpdate);
     return true;
   }();
   (void)installed;

@@ -39,6 +39,7 @@ void ControlView::apply(Property property) {
       applyOwn(property);
       break;
   }
+  afterApply(property);
 }
 
 QString ControlView::accessibleName() const { return toQString(control_.accessibleName()); }
@@ -55,6 +56,7 @@ std::unique_ptr<ControlView> viewOf(Control& control, QWidget* parent) {
 }  // namespace
 
 std::unique_ptr<ControlView> makeView(Control& control, QWidget* parent) {
+  if (control.focusStop()) return std::make_unique<FocusStopView>(control, parent);
   switch (control.kind()) {
     case Kind::CommandButton:
       return viewOf<CommandButtonView>(control, parent);

@@ -96,7 +96,7 @@ void FormWindow::addMenu(QMenu* parentMenu, Menu& menu) {
 
 void FormWindow::addControls(Container& container, QWidget* containerWidget) {
   for (Control* child : container.children()) {
-    if (!child->windowed()) continue;
+    if (!child->windowed() && !child->focusStop()) continue;
     std::unique_ptr<ControlView> view;
     if (auto* frame = dynamic_cast<Frame*>(child)) {
       auto* frameWidget = new FrameWidget(*frame, containerWidget);
