@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 #include "about/frm_about.h"
 #include "clock/spoken_reading.h"
@@ -232,6 +233,63 @@ TEST_F(ClockTest, AScreenReaderHearsTheReadingTheRunStateAndTheAlarmOnce) {
   clock->cmdStartStop.click();
   EXPECT_EQ(clock->cmdStartStop.accessibleName(), "Start the stopwatch");
   EXPECT_EQ(clock->cmdStartStop.accessibleDescription(), "The stopwatch is stopped");
+}
+
+// Each action a keyboard user takes says what it did, once, at once: Qt 6.4 sends a changed
+// name in a form Orca drops, so the announcement is what a reader hears.
+TEST_F(ClockTest, EveryActionIsConfirmedByOneAnnouncement) {
+  start();
+  runTicks(3);
+  struct Case {
+    const char* action;
+    std::function<void()> act;
+    const char* heard;
+  };
+  const Case cases[] = {
+      {"Stop", [&] { clock->cmdStartStop.click(); }, "Stopwatch stopped"},
+      {"Start", [&] { clock->cmdStartStop.click(); }, "Stopwatch running"},
+      {"Reset", [&] { clock->cmdReset.click(); }, "Reset to 0 minutes 0 seconds"},
+      {"Preset Now",
+       [&] {
+         clock->lstMinutes.choose(7);
+         clock->lstSeconds.choose(30);
+         clock->cmdPreset.click();
+       },
+       "Preset to 7 minutes 30 seconds"},
+      {"Save", [&] { clock->cmdSave.click(); }, "Saved in slot 1"},
+      {"Save in slot 2",
+       [&] {
+         clock->optLoadSaveTwo.click();
+         clock->cmdSave.click();
+       },
+       "Saved in slot 2"},
+      {"Load", [&] { clock->cmdLoad.click(); }, "Loaded slot 2"},
+      {"Clear Saved", [&] { clock->chkClearSaved.click(); }, "Slots cleared"},
+      {"slider", [&] { clock->sldColourPick.slideTo(1); }, "Minute Hand"},
+      {"slider to its own place", [&] { clock->sldColourPick.slideTo(1); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    AnnouncementCounter counter;
+    clock->setObserver(&counter);
+    c.act();
+    clock->setObserver(nullptr);
+    if (c.heard == nullptr) {
+      EXPECT_EQ(counter.count, 0) << c.action;
+    } else {
+      EXPECT_EQ(counter.count, 1) << c.action;
+      EXPECT_EQ(clock->lastAnnouncement(), c.heard) << c.action;
+    }
+  }
+}
+
+TEST_F(ClockTest, ASaveThatFailsIsNotConfirmed) {
+  start();
+  std::filesystem::remove("fileClockSave.bin");
+  std::filesystem::create_directory("fileClockSave.bin");
+  clock->cmdSave.click();
+  clock->chkClearSaved.click();
+  EXPECT_EQ(tp.messages.texts.size(), 2u);
+  EXPECT_EQ(clock->lastAnnouncement(), "") << "the message box says what happened";
 }
 
 TEST_F(ClockTest, TheColourSliderNamesThePartItPicks) {
