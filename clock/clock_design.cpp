@@ -57,21 +57,25 @@ void ClockDesign::describeForAssistiveTechnology() {
   sldColourPick.setAccessibility("Colour target",
                                  "Colour target: second hand, minute hand, digital border, "
                                  "stopwatch face or digital digits, top to bottom");
+  sldColourPick.setAccessibleDescription("The part Change Colour recolours");
   sldColourPick.setPositionNames({lblColourSecondHand.caption(), lblColourMinuteHand.caption(),
                                   lblColourDigitalBorder.caption(), lblColourFace.caption(),
                                   lblColourDigits.caption()});
   chkDigitalToggle.setAccessibility("Digital Clock On", "Show the digital readout");
   chkDigitalToggle.setAccessibleDescription("Shows the digital readout");
   txtMinutes.setAccessibility("Alarm minute", "Alarm minute, -59 to 59");
+  txtMinutes.setAccessibleDescription("From -59 to 59");
   txtSeconds.setAccessibility("Alarm second", "Alarm second, -59 to 59");
+  txtSeconds.setAccessibleDescription("From -59 to 59");
   lstAlarm.setAccessibility("Alarm on or off");
   ProgressBar.setAccessibility("Seconds of the reading", "Seconds of the reading");
+  ProgressBar.setAccessibleDescription("From 0 to 59");
   cmdLoad.setAccessibility("Load the chosen slot");
   cmdSave.setAccessibility("Save into the chosen slot");
   chkClearSaved.setAccessibility("Clear all saved slots");
   for (int slot = 1; slot <= 5; ++slot) {
     const std::string name = "Slot " + std::to_string(slot);
-    slotOption(slot).setAccessibility(name, name);
+    slotOption(slot).setAccessibility(name, name);  // the window says whether it is saved
   }
   frmLoadSave.setAccessibility("Load and save slots");
   frmDigital.setAccessibility("Digital readout");

@@ -23,6 +23,9 @@ void FrmClock::enableSlotControls() {
     }
   }
   cmdLoad.setEnabled(slotSaved(1));
+  for (int slot = 1; slot <= settings::slotCount; ++slot) {
+    slotOption(slot).setAccessibleDescription(slotSaved(slot) ? "Saved" : "Empty");
+  }
 }
 
 int FrmClock::chosenSlot() {

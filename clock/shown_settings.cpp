@@ -58,7 +58,8 @@ void FrmClock::alarmSwitchClicked() {
 // Click of "Change Colour": the slider picks the target, the colour dialog the colour.
 // Cancelling the dialog changes nothing.
 void FrmClock::changeColourClicked() {
-  if (!CommonDialog.showColour()) return;
+  // The title tells a screen-reader user which part the new colour is for.
+  if (!CommonDialog.showColour(sldColourPick.positionName() + " colour")) return;
   if (tk::Colour* field = colourFieldAt(settings_, sldColourPick.value())) {
     *field = CommonDialog.colour();
   }

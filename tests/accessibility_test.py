@@ -153,7 +153,7 @@ def counts(dial, step, what):
 def main():
     program, log, screenshot = sys.argv[1], sys.argv[2], sys.argv[3]
     for kind in ("object:state-changed", "object:property-change:accessible-name",
-                 "object:text-changed"):
+                 "object:property-change:accessible-value", "object:text-changed"):
         pyatspi.Registry.registerEventListener(on_event, kind)
     with open(log, "ab") as out:
         process = subprocess.Popen([program], stdout=out, stderr=subprocess.STDOUT)
@@ -187,15 +187,23 @@ def run(process):
                                       if fresh(n).description == "Reading of the stopwatch"), None))
     check(dial.getRoleName() == "label", f"the reading is read as text, not as {dial.getRoleName()}")
 
-    # The reading changes every second, and its text and text-changed events follow.
+    # The reading changes every second and is read when asked for, never pushed: a reader
+    # would voice every second of it. Nor is the seconds' progress bar's value.
     first = wait_for("a reading", 10, lambda: reading_of(dial))
     wait_for("the reading to change from " + dial.name, 15,
              lambda: (r := reading_of(dial)) and r != first)
     text = fresh(dial).queryText()
     check(parse_reading(text.getText(0, -1)) is not None, "the reading's text interface reads words")
-    wait_for("a text-changed event with the reading", 10,
-             lambda: any(t.startswith("object:text-changed") and parse_reading(n)
-                         for t, _, n, _ in events))
+    pushed = [e for e in events if not e[0].startswith("object:state-changed")
+              and (parse_reading(e[2]) or e[1] == "progress bar")]
+    check(not pushed, f"nothing pushed to readers while the watch runs, not {pushed[:3]}")
+
+    # The reading is a read-only stop in the tab order: focused, it reads the reading then.
+    check(has_state(dial, pyatspi.STATE_FOCUSABLE) and has_state(dial, pyatspi.STATE_READ_ONLY),
+          "the reading is focusable and read-only")
+    dial.queryComponent().grabFocus()
+    wait_for("the reading focused", 10, lambda: has_state(dial, pyatspi.STATE_FOCUSED))
+    check(reading_of(dial) is not None, "the focused reading reads words")
 
     # Roles, names and states of the controls.
     controls = {}
@@ -305,6 +313,9 @@ def run(process):
     wait_for("the blinking over", 15, lambda: (r := reading_of(dial)) and total(r) >= total(after_blink))
     shown = [e for e in events if e[0] == "object:state-changed:showing" and e[1] == "notification"
              and e[3] == 1]
+    check([n for _, _, n, _ in shown if not n.startswith("Alarm")] == ["Stopwatch running"],
+          f"Start/Stop's press announced once as running ({shown})")
+    shown = [e for e in shown if e[2].startswith("Alarm")]
     check(len(shown) == 1, f"the alarm announced once, not {len(shown)} times")
     print("heard:", shown[0][2] if shown else "no announcement")
 

@@ -1,6 +1,7 @@
 // The stopwatch running: start-up state, the one-second tick, run control, the dial and the
 // readout, and the 16-bit limits of the reading.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -552,6 +553,41 @@ TEST_F(ClockTest, EveryControlThatTakesTheFocusSaysWhatItIsFor) {
   EXPECT_EQ(clock->chkDigitalToggle.accessibleName(), "Digital Clock On");
   EXPECT_EQ(clock->sldColourPick.accessibleName(), "Colour target");
   EXPECT_FALSE(clock->sldColourPick.toolTip().empty());
+}
+
+// A reader speaks the name, then the description (the tooltip where there is none): the
+// description must not say the name again, and stays a few words.
+TEST_F(ClockTest, DescriptionsAreShortAndNeverRepeatTheName) {
+  start();
+  std::vector<tk::Control*> described;
+  collectWindowed(*clock, described);
+  described.push_back(&clock->Clockface);
+  for (tk::Control* c : described) {
+    const std::string& description =
+        c->accessibleDescription().empty() ? c->toolTip() : c->accessibleDescription();
+    const auto words = std::count(description.begin(), description.end(), ' ') + 1;
+    EXPECT_LE(words, 6) << c->name() << ": " << description;
+    EXPECT_EQ(description.find(c->accessibleName()), std::string::npos)
+        << c->name() << ": " << description;
+  }
+}
+
+TEST_F(ClockTest, ASlotSaysWhetherItHoldsSavedSettings) {
+  start();
+  EXPECT_EQ(clock->optLoadSaveOne.accessibleDescription(), "Empty");
+  clock->cmdSave.click();
+  EXPECT_EQ(clock->optLoadSaveOne.accessibleDescription(), "Saved");
+  EXPECT_EQ(clock->optLoadSaveTwo.accessibleDescription(), "Empty");
+  clock->chkClearSaved.click();
+  EXPECT_EQ(clock->optLoadSaveOne.accessibleDescription(), "Empty");
+}
+
+TEST_F(ClockTest, TheColourDialogSaysWhichPartItColours) {
+  start();
+  clock->sldColourPick.slideTo(3);
+  clock->cmdChangeColour.click();
+  ASSERT_EQ(tp.colours.titles.size(), 1u);
+  EXPECT_EQ(tp.colours.titles[0], "Stopwatch Face colour");
 }
 
 }  // namespace

@@ -40,8 +40,8 @@ std::string Slider::positionName() const {
   return index < positionNames_.size() ? positionNames_[index] : std::string();
 }
 
-bool ColourDialog::showColour() {
-  auto chosen = form_.platform().colours.choose(colour_);
+bool ColourDialog::showColour(std::string_view title) {
+  auto chosen = form_.platform().colours.choose(colour_, title);
   if (!chosen) return false;
   colour_ = *chosen;
   return true;

@@ -2,6 +2,7 @@
 // The progress bar, the slider and the colour dialog.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "toolkit/control.h"
@@ -62,8 +63,9 @@ class ColourDialog {
  public:
   explicit ColourDialog(Form& form) : form_(form) {}
   Colour colour() const { return colour_; }
-  // Shows the dialog modally; true when the user chose a colour with OK.
-  bool showColour();
+  // Shows the dialog modally, titled with what the colour is for (or the system's own title);
+  // true when the user chose a colour with OK.
+  bool showColour(std::string_view title = {});
 
  private:
   Form& form_;

@@ -36,8 +36,9 @@ class MessageBoxService {
 class ColourDialogService {
  public:
   virtual ~ColourDialogService() = default;
-  // A modal colour dialog opened on `initial`; the chosen colour, or nothing after Cancel.
-  virtual std::optional<Colour> choose(Colour initial) = 0;
+  // A modal colour dialog opened on `initial`; the chosen colour, or nothing after Cancel. Its
+  // title says what the colour is for; an empty one leaves the system's own.
+  virtual std::optional<Colour> choose(Colour initial, std::string_view title) = 0;
 };
 
 class FileSystemService {

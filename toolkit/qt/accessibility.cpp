@@ -12,6 +12,7 @@
 #include "toolkit/accessible_text.h"
 #include "toolkit/common_controls.h"
 #include "toolkit/form.h"
+#include "toolkit/lists.h"
 #include "toolkit/qt/container_widgets.h"
 #include "toolkit/qt/geometry.h"
 #include "toolkit/qt/strings.h"
@@ -411,14 +412,15 @@ QAccessibleInterface* interfaceFor(const QString&, QObject* object) {
 
 // What a reader is not told as it happens, though it may ask at any time: a progress bar's
 // new value (it moves by itself, and a reader voices its steps while the user does something
-// else), and a slider's new number where its places have names (the slider announces the
-// name instead).
+// else), a focus stop's words (the dial's reading changes every second), and a slider's new
+// number where its places have names (the slider announces the name instead).
 bool keptFromReaders(const QAccessibleEvent& event) {
   if (event.type() != QAccessible::ValueChanged && event.type() != QAccessible::NameChanged) {
     return false;
   }
   const Control* control = event.object() ? linkedControl(event.object()) : nullptr;
   if (control == nullptr) return false;
+  if (control->focusStop()) return true;
   if (control->kind() == Kind::ProgressBar) return event.type() == QAccessible::ValueChanged;
   if (const auto* slider = dynamic_cast<const Slider*>(control)) {
     return !slider->positionName().empty();
@@ -428,8 +430,23 @@ bool keptFromReaders(const QAccessibleEvent& event) {
 
 QAccessible::UpdateHandler passedOnTo = nullptr;
 
+// A list box taking the focus tells the focus to be on its chosen row, as it does when the
+// arrows move the choice: a reader then says the list's value, not only its size.
+int chosenRowTakingFocus(const QAccessibleEvent& event) {
+  if (event.type() != QAccessible::Focus || event.child() >= 0) return -1;
+  const Control* control = event.object() ? linkedControl(event.object()) : nullptr;
+  if (control == nullptr || control->kind() != Kind::ListBox) return -1;
+  return static_cast<const ListBox*>(control)->listIndex();
+}
+
 void passOnUpdate(QAccessibleEvent* event) {
   if (keptFromReaders(*event)) return;
+  if (const int row = chosenRowTakingFocus(*event); row >= 0) {
+    QAccessibleEvent rowFocus(event->object(), QAccessible::Focus);
+    rowFocus.setChild(row);
+    passOnUpdate(&rowFocus);
+    return;
+  }
   if (passedOnTo != nullptr) {
     passedOnTo(event);
     return;

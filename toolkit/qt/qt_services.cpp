@@ -46,9 +46,9 @@ void QtMessageBox::show(std::string_view text, std::string_view title) {
   box.exec();
 }
 
-std::optional<Colour> QtColourDialog::choose(Colour initial) {
+std::optional<Colour> QtColourDialog::choose(Colour initial, std::string_view title) {
   const DialogOwner owner;
-  const QColor chosen = QColorDialog::getColor(toQColor(initial), owner.window());
+  const QColor chosen = QColorDialog::getColor(toQColor(initial), owner.window(), toQString(title));
   if (!chosen.isValid()) return std::nullopt;  // Cancel
   return fromQColor(chosen);
 }

@@ -18,7 +18,7 @@ class QtMessageBox : public MessageBoxService {
 
 class QtColourDialog : public ColourDialogService {
  public:
-  std::optional<Colour> choose(Colour initial) override;
+  std::optional<Colour> choose(Colour initial, std::string_view title) override;
 };
 
 class QtFileSystem : public FileSystemService {

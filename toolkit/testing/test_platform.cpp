@@ -20,8 +20,9 @@ void RecordedMessages::show(std::string_view text, std::string_view) {
   if (whileOpen) whileOpen();
 }
 
-std::optional<Colour> ScriptedColourDialog::choose(Colour initial) {
+std::optional<Colour> ScriptedColourDialog::choose(Colour initial, std::string_view title) {
   openedWith.push_back(initial);
+  titles.emplace_back(title);
   if (whileOpen) whileOpen();
   if (answers.empty()) return std::nullopt;
   auto answer = answers.front();

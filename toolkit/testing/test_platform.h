@@ -39,9 +39,10 @@ class RecordedMessages : public MessageBoxService {
 // Answers each colour dialog with the next scripted answer (nothing = Cancel).
 class ScriptedColourDialog : public ColourDialogService {
  public:
-  std::optional<Colour> choose(Colour initial) override;
+  std::optional<Colour> choose(Colour initial, std::string_view title) override;
   std::deque<std::optional<Colour>> answers;
   std::vector<Colour> openedWith;
+  std::vector<std::string> titles;
   WhileOpen whileOpen;
 };
 

@@ -18,6 +18,15 @@ void giveBackFocus(HWND owner) {
   if (owner != nullptr && IsWindow(owner)) SetForegroundWindow(owner);
 }
 
+// CHOOSECOLOR has no field for a title: it is set once the dialog is made.
+UINT_PTR CALLBACK setTitle(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    const auto& request = *reinterpret_cast<const CHOOSECOLORW*>(lParam);
+    SetWindowTextW(dialog, reinterpret_cast<const wchar_t*>(request.lCustData));
+  }
+  return 0;
+}
+
 }  // namespace
 
 void Win32MessageBox::show(std::string_view text, std::string_view title) {
@@ -29,7 +38,7 @@ void Win32MessageBox::show(std::string_view text, std::string_view title) {
   giveBackFocus(owner);
 }
 
-std::optional<Colour> Win32ColourDialog::choose(Colour initial) {
+std::optional<Colour> Win32ColourDialog::choose(Colour initial, std::string_view title) {
   CHOOSECOLORW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = activeOwner();
@@ -37,6 +46,12 @@ std::optional<Colour> Win32ColourDialog::choose(Colour initial) {
                                              : static_cast<COLORREF>(initial & 0x00FFFFFF);
   dialog.lpCustColors = customColours_;
   dialog.Flags = CC_RGBINIT | CC_FULLOPEN | CC_ANYCOLOR;
+  const std::wstring wideTitle = toWide(title);
+  if (!wideTitle.empty()) {
+    dialog.Flags |= CC_ENABLEHOOK;
+    dialog.lpfnHook = setTitle;
+    dialog.lCustData = reinterpret_cast<LPARAM>(wideTitle.c_str());
+  }
   const bool chosen = ChooseColorW(&dialog);
   giveBackFocus(dialog.hwndOwner);
   if (!chosen) return std::nullopt;  // Cancel, or the dialog could not open

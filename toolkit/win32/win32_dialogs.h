@@ -21,7 +21,7 @@ class Win32MessageBox : public MessageBoxService {
 
 class Win32ColourDialog : public ColourDialogService {
  public:
-  std::optional<Colour> choose(Colour initial) override;
+  std::optional<Colour> choose(Colour initial, std::string_view title) override;
 
  private:
   COLORREF customColours_[16] = {};  // the dialog's sixteen custom colours, kept between uses
