@@ -17,6 +17,7 @@ test_packages=(
   g++-mingw-w64-x86-64-posix wine wine64 googletest nsis
   weston qt6-wayland openbox
   at-spi2-core python3-pyatspi dbus-daemon
+  orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng python3-speechd
 )
 
 case "${1:-}" in
