@@ -355,10 +355,12 @@ TEST_F(QtBackendTest, MessageBoxShowsTheTextUnderTheAppTitleByDefault) {
 }
 
 TEST_F(QtBackendTest, ColourDialogReturnsTheChosenColourOrNothingOnCancel) {
-  auto answerWith = [](std::optional<QColor> colour) {
-    QTimer::singleShot(50, [colour] {
+  QString title;
+  auto answerWith = [&title](std::optional<QColor> colour) {
+    QTimer::singleShot(50, [colour, &title] {
       auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
       ASSERT_NE(dialog, nullptr);
+      title = dialog->windowTitle();
       if (colour) {
         dialog->setCurrentColor(*colour);
         dialog->accept();
@@ -368,9 +370,12 @@ TEST_F(QtBackendTest, ColourDialogReturnsTheChosenColourOrNothingOnCancel) {
     });
   };
   answerWith(QColor(0x11, 0x22, 0x33));
-  EXPECT_EQ(qt.platform().colours.choose(0x0000FF), std::optional<tk::Colour>(0x332211));
+  EXPECT_EQ(qt.platform().colours.choose(0x0000FF, "Face colour"),
+            std::optional<tk::Colour>(0x332211));
+  EXPECT_EQ(title, "Face colour") << "the title says what the colour is for";
   answerWith(std::nullopt);
-  EXPECT_EQ(qt.platform().colours.choose(0x0000FF), std::nullopt);
+  EXPECT_EQ(qt.platform().colours.choose(0x0000FF, {}), std::nullopt);
+  EXPECT_FALSE(title.isEmpty()) << "no title given leaves the system's own";
 }
 
 TEST(QtColours, ConvertBetweenToolkitAndQtColours) {

@@ -263,7 +263,7 @@ TEST_F(ToolkitContract, AnErrorInATickWhileAModalDialogIsOpenIsShownAndEndsThePr
   };
   const Dialog dialogs[] = {
       {"message box", [](tk::Platform& p) { p.messages.show("The save file is busy."); }},
-      {"colour dialog", [](tk::Platform& p) { p.colours.choose(0); }},
+      {"colour dialog", [](tk::Platform& p) { p.colours.choose(0, {}); }},
   };
   for (const Dialog& dialog : dialogs) {
     for (const ErrorCase& error : errors) {

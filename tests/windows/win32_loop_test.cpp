@@ -170,7 +170,7 @@ TEST_F(Win32LoopTest, ColourDialogReturnsTheChosenColourOrNothingOnCancelWhileTi
     timers.tmrSecond.setInterval(100);
     timers.tmrSecond.setEnabled(true);
     open = true;
-    chosen = platform.colours.choose(0x0000FF);
+    chosen = platform.colours.choose(0x0000FF, {});
     open = false;
     timers.tmrSecond.setEnabled(false);
     EXPECT_GE(ticksDuringDialog, 3);
@@ -214,7 +214,7 @@ TEST_F(Win32LoopTest, RunTimeErrorInsideADialogShowsItsMessageAndEndsWithOne) {
     TimerForm form{ending};
     form.tmrFirst.onTimer = [&] {
       form.tmrFirst.setEnabled(false);
-      ending.colours.choose(0);
+      ending.colours.choose(0, {});
     };
     form.tmrSecond.onTimer = [&] {
       form.tmrSecond.setEnabled(false);
