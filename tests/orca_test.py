@@ -20,20 +20,21 @@ import pyatspi
 
 failures = []
 
-# Orca's debug file is written through a buffer that holds its last lines back; this opens it
-# a line at a time. Run as a script file Orca would also find itself running ("orca") and
-# refuse to start beside another Orca of this user elsewhere on the machine.
-LINE_BUFFERED_ORCA = """
-import builtins, runpy, sys
-log = sys.argv[1]
-real_open = builtins.open
-def open_log(file, mode="r", *args, **kwargs):
-    if file == log:
-        return real_open(file, mode, buffering=1)
-    return real_open(file, mode, *args, **kwargs)
-builtins.open = open_log
-sys.argv = ["orca", "--debug-file", log]
-runpy.run_path("/usr/bin/orca", run_name="__main__")
+# Orca as its own launcher starts it, with two differences: its debug file is written a line at
+# a time (through a buffer Orca would hold its last lines back), and it does not look for
+# another Orca of this user elsewhere on the machine (a developer's own, or a second test run),
+# since this one has a session bus of its own.
+ORCA = """
+import sys
+from orca import debug
+debug.debugLevel = debug.LEVEL_ALL
+debug.eventDebugLevel = debug.LEVEL_OFF
+debug.debugFile = open(sys.argv[1], "w", buffering=1)
+from orca import orca
+manager = orca.getSettingsManager()
+manager.activate(None, {})
+sys.path.insert(0, manager.getPrefsDir())
+sys.exit(orca.main())
 """
 
 SPOKEN = re.compile(r" - SPEECH OUTPUT: '(.*)'\s*(?:\{.*\})?\s*$")
@@ -151,7 +152,7 @@ def application(pid):
 def main():
     program, work, screenshot = sys.argv[1], sys.argv[2], sys.argv[3]
     log = os.path.join(work, "orca.log")
-    orca_process = subprocess.Popen([sys.executable, "-c", LINE_BUFFERED_ORCA, log],
+    orca_process = subprocess.Popen([sys.executable, "-c", ORCA, log],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     program_process = None
     orca = Orca(log)

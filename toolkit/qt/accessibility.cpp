@@ -398,6 +398,11 @@ QAccessibleInterface* interfaceFor(const QString&, QObject* object) {
   }
   const Control* control = linkedControl(object);
   if (control == nullptr) return nullptr;
+  // A dialog box is one to a reader too, which then reads its texts as it opens.
+  if (const auto* form = dynamic_cast<const Form*>(control)) {
+    if (form->borderStyle != BorderStyle::FixedDialog) return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Dialog);
+  }
   if (control->focusStop()) return new FocusStopAccessible(static_cast<QWidget*>(object), *control);
   switch (control->kind()) {
     case Kind::CommandButton:

@@ -35,6 +35,7 @@ QFont toolkitFont() {
 FormWindow::FormWindow(Form& form)
     : form_(form), client_((installAccessibleInterfaces(), new ClientAreaWidget(form, this))) {
   setObjectName(toQString(form.name()));
+  linkToControl(*this, form);
   setFont(toolkitFont());
   setWindowTitle(toQString(form.caption()));
   for (Menu* menu : form.menus()) addMenu(nullptr, *menu);
