@@ -13,14 +13,46 @@ namespace {
 // the interface's id is taken from its declaration.
 const IID& accessibleId = __uuidof(IAccessible);
 
-BSTR toBstr(const std::wstring& text) { return SysAllocString(text.c_str()); }
+// What only assistive technology needs comes from oleacc and oleaut32, loaded when a reader
+// first asks: a program no reader asks loads neither at start-up.
+template <typename Function>
+Function readerFunction(const wchar_t* library, const char* name) {
+  return reinterpret_cast<Function>(
+      reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(library), name)));
+}
+
+BSTR allocString(const wchar_t* text) {
+  static const auto allocate =
+      readerFunction<decltype(&SysAllocString)>(L"oleaut32.dll", "SysAllocString");
+  return allocate ? allocate(text) : nullptr;
+}
+
+void freeString(BSTR text) {
+  static const auto release =
+      readerFunction<decltype(&SysFreeString)>(L"oleaut32.dll", "SysFreeString");
+  if (release) release(text);
+}
+
+HRESULT createStandardObject(HWND window, LONG object, REFIID id, void** made) {
+  static const auto create = readerFunction<decltype(&CreateStdAccessibleObject)>(
+      L"oleacc.dll", "CreateStdAccessibleObject");
+  return create ? create(window, object, id, made) : E_FAIL;
+}
+
+LRESULT resultFromObject(REFIID id, WPARAM wParam, IUnknown* object) {
+  static const auto result =
+      readerFunction<decltype(&LresultFromObject)>(L"oleacc.dll", "LresultFromObject");
+  return result ? result(id, wParam, object) : 0;
+}
+
+BSTR toBstr(const std::wstring& text) { return allocString(text.c_str()); }
 
 // The system's object for a window's client area, or null where it has none (Wine has none
 // for some control classes, a slider among them).
 IAccessible* standardObject(HWND window) {
   IAccessible* standard = nullptr;
-  if (FAILED(CreateStdAccessibleObject(window, OBJID_CLIENT, accessibleId,
-                                       reinterpret_cast<void**>(&standard)))) {
+  if (FAILED(createStandardObject(window, OBJID_CLIENT, accessibleId,
+                                  reinterpret_cast<void**>(&standard)))) {
     return nullptr;
   }
   return standard;
@@ -317,7 +349,7 @@ LRESULT answerGetObject(WPARAM wParam, LPARAM lParam, const std::function<IAcces
   if (static_cast<long>(lParam) != OBJID_CLIENT) return 0;
   IAccessible* object = make();
   if (object == nullptr) return 0;
-  const LRESULT answer = LresultFromObject(accessibleId, wParam, object);
+  const LRESULT answer = resultFromObject(accessibleId, wParam, object);
   object->Release();  // the answer holds its own reference
   return SUCCEEDED(answer) ? answer : 0;
 }
@@ -377,11 +409,11 @@ void raiseUiaNotification(HWND window, const std::wstring& text) {
   if (FAILED(uia.hostProvider(window, &provider)) || provider == nullptr) return;
   constexpr int kindOther = 4;                      // NotificationKind_Other
   constexpr int processingImportantMostRecent = 1;  // NotificationProcessing_ImportantMostRecent
-  BSTR spoken = SysAllocString(text.c_str());
-  BSTR activity = SysAllocString(L"StopwatchAnnouncement");
+  BSTR spoken = allocString(text.c_str());
+  BSTR activity = allocString(L"StopwatchAnnouncement");
   uia.raise(provider, kindOther, processingImportantMostRecent, spoken, activity);
-  SysFreeString(activity);
-  SysFreeString(spoken);
+  freeString(activity);
+  freeString(spoken);
   static_cast<IUnknown*>(provider)->Release();
 }
 
