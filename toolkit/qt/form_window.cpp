@@ -54,9 +54,9 @@ FormWindow::~FormWindow() { detach(); }
 
 QWidget* FormWindow::widgetOf(const Control& control) const {
   if (auto view = views_.find(&control); view != views_.end()) return view->second->widget();
-  if (auto container = containers_.find(static_cast<const Container*>(&control));
-      container != containers_.end()) {
-    return container->second;
+  // Only a container is looked for among the containers: casting another control is undefined.
+  if (const auto* container = dynamic_cast<const Container*>(&control)) {
+    if (auto found = containers_.find(container); found != containers_.end()) return found->second;
   }
   return nullptr;
 }

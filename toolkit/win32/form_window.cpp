@@ -128,9 +128,11 @@ HWND FormWindow::client() const { return containers_.at(&form_)->handle(); }
 
 HWND FormWindow::handleOf(const Control& control) const {
   if (auto view = views_.find(&control); view != views_.end()) return view->second->handle();
-  if (auto container = containers_.find(static_cast<const Container*>(&control));
-      container != containers_.end()) {
-    return container->second->handle();
+  // Only a container is looked for among the containers: casting another control is undefined.
+  if (const auto* container = dynamic_cast<const Container*>(&control)) {
+    if (auto found = containers_.find(container); found != containers_.end()) {
+      return found->second->handle();
+    }
   }
   return nullptr;
 }
