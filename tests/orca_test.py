@@ -37,7 +37,8 @@ sys.path.insert(0, manager.getPrefsDir())
 sys.exit(orca.main())
 """
 
-SPOKEN = re.compile(r" - SPEECH OUTPUT: '(.*)'\s*(?:\{.*\})?\s*$")
+# An utterance of several lines is known by its first.
+SPOKEN = re.compile(r" - SPEECH OUTPUT: '(.*?)(?:'\s*(?:\{[^{}]*\})?\s*)?$")
 READING = re.compile(r"(minus )?(\d+) minutes? (minus )?(\d+) seconds?")
 
 
