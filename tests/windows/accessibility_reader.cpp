@@ -3,7 +3,8 @@
 // object of each window inside it, and one per simple element (what a container paints):
 // role, name, value and description, tab-separated. With --alert <seconds> it instead prints
 // "listening", waits up to that long for an alert from that window's process, prints the
-// alerting object's name and ends; it ends with 1 when none came.
+// alerting object's name and ends; it ends with 1 when none came. Given a last argument, it
+// prints every alert's name and waits for one whose name starts with that.
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -16,6 +17,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -79,6 +81,7 @@ BOOL CALLBACK printWindow(HWND window, LPARAM) {
 }
 
 bool alertRead = false;
+std::wstring awaitedStart;  // of the alert's name that ends the listening; any, when empty
 
 void CALLBACK alerted(HWINEVENTHOOK, DWORD, HWND window, LONG objectId, LONG child, DWORD, DWORD) {
   IAccessible* object = nullptr;
@@ -88,7 +91,7 @@ void CALLBACK alerted(HWINEVENTHOOK, DWORD, HWND window, LONG objectId, LONG chi
   if (object->get_accName(element, &name) == S_OK && name) {
     std::printf("%s\n", utf8(name).c_str());
     std::fflush(stdout);
-    alertRead = true;
+    alertRead = alertRead || std::wstring_view(name).starts_with(awaitedStart);
   }
   SysFreeString(name);
   object->Release();
@@ -97,16 +100,19 @@ void CALLBACK alerted(HWINEVENTHOOK, DWORD, HWND window, LONG objectId, LONG chi
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  const bool alerts = argc == 4 && std::wstring(argv[1]) == L"--alert";
+  const bool alerts = (argc == 4 || argc == 5) && std::wstring(argv[1]) == L"--alert";
   if (argc != 2 && !alerts) {
-    std::fprintf(stderr, "usage: accessibility_reader [--alert <seconds>] <window title>\n");
+    std::fprintf(stderr,
+                 "usage: accessibility_reader [--alert <seconds>] <window title> [<awaited>]\n");
     return 2;
   }
+  const int titleArgument = alerts ? 3 : 1;
+  if (argc == 5) awaitedStart = argv[4];
   _setmode(_fileno(stdout), _O_BINARY);  // lines end in \n alone, for the shell to read
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  HWND window = FindWindowW(nullptr, argv[argc - 1]);
+  HWND window = FindWindowW(nullptr, argv[titleArgument]);
   if (window == nullptr) {
-    std::fprintf(stderr, "no window titled %s\n", utf8(argv[argc - 1]).c_str());
+    std::fprintf(stderr, "no window titled %s\n", utf8(argv[titleArgument]).c_str());
     return 1;
   }
   if (!alerts) {

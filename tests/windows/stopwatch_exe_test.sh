@@ -165,8 +165,9 @@ xdotool key --clearmodifiers End BackSpace BackSpace BackSpace
 xdotool type --delay 50 3
 # It blinks for about three seconds, on and off every tenth of a second: one watcher keeps
 # grabbing the dial's middle, tens of times a second, where a screenshot each look could miss it.
-# A reader in another process listens for the alarm's announcement meanwhile.
-"$wine_run" --keep-display "$reader" --alert 120 Stopwatch > "$work/alerts.txt" 2>&1 &
+# A reader in another process listens for the alarm's announcement meanwhile (Reset announces
+# what it did before it).
+"$wine_run" --keep-display "$reader" --alert 120 Stopwatch "Alarm:" > "$work/alerts.txt" 2>&1 &
 alert_pid=$!
 wait_for 300 grep -q listening "$work/alerts.txt" || fail "the alert listener did not start: $(cat "$work/alerts.txt")"
 coproc watch { python3 "$watcher" $((cx + 150)) $((cy + 80)) 100 70 10 > "$work/watch.log" 2>&1; }
