@@ -273,21 +273,65 @@ TEST_F(Conformance, EnterAndEscPressTheDefaultAndCancelButtons) {
   EXPECT_EQ(log["cmdGo"], 2);
 }
 
+// Tab stops once at a group of option buttons, at its chosen button (or its first while none is
+// chosen), as in any dialog.
 TEST_F(Conformance, FocusStartsAtTheFirstAvailableControlAndTabFollowsTabIndex) {
   ui.showActive(form);
   // cmdOff (tab 0) is disabled, so the focus starts on cmdGo (tab 1).
   EXPECT_EQ(ui.focused(form), &form.cmdGo);
-  const std::vector<tk::Control*> expected = {
-      &form.cmdCancel, &form.txtName,    &form.chkFlag, &form.cboPick, &form.lstItems,
-      &form.sldPick,   &form.optOutside, &form.optA,    &form.optB,    &form.cmdGo};
-  for (tk::Control* next : expected) {
-    ui.press(Key::Tab);
-    tk::Control* focused = ui.focused(form);
-    EXPECT_EQ(focused, next) << "expected " << next->name() << ", focus on "
-                             << (focused ? focused->name() : "nothing");
+  const auto expectTabs = [&](Modifier modifier, const std::vector<tk::Control*>& expected) {
+    for (tk::Control* next : expected) {
+      ui.press(Key::Tab, modifier);
+      tk::Control* focused = ui.focused(form);
+      EXPECT_EQ(focused, next) << "expected " << next->name() << ", focus on "
+                               << (focused ? focused->name() : "nothing");
+    }
+  };
+  expectTabs(Modifier::None,
+             {&form.cmdCancel, &form.txtName, &form.chkFlag, &form.cboPick, &form.lstItems,
+              &form.sldPick, &form.optOutside, &form.optA, &form.cmdGo});
+  expectTabs(Modifier::Shift, {&form.optA, &form.optOutside});
+
+  form.optB.setValue(true);
+  expectTabs(Modifier::None, {&form.optB, &form.cmdGo});
+  expectTabs(Modifier::Shift, {&form.optB, &form.optOutside});
+  // A chosen button that cannot take the focus leaves the stop to the first that can.
+  form.optB.setEnabled(false);
+  expectTabs(Modifier::None, {&form.optA, &form.cmdGo});
+}
+
+// In a group of option buttons the arrow keys move the focus to the next or the previous
+// button in tab order, round the end, and choose it as a click does; another group is left as
+// it is.
+TEST_F(Conformance, ArrowKeysMoveWithinAGroupOfOptionButtonsAndChoose) {
+  ui.showActive(form);
+  ui.focus(form.optA);
+  struct Step {
+    Key key;
+    tk::Control* chosen;
+  };
+  const std::vector<Step> steps = {{Key::Down, &form.optB},
+                                   {Key::Down, &form.optA},
+                                   {Key::Up, &form.optB},
+                                   {Key::Left, &form.optA},
+                                   {Key::Right, &form.optB}};
+  for (const Step& step : steps) {
+    ui.press(step.key);
+    EXPECT_EQ(ui.focused(form), step.chosen);
+    EXPECT_EQ(form.optA.value(), step.chosen == &form.optA);
+    EXPECT_EQ(form.optB.value(), step.chosen == &form.optB);
+    EXPECT_EQ(ui.check(*step.chosen), 1);
   }
-  ui.press(Key::Tab, Modifier::Shift);
+  EXPECT_EQ(log["optA"], 2);
+  EXPECT_EQ(log["optB"], 3);
+  EXPECT_TRUE(form.optOutside.value());
+
+  // A disabled button is passed over: alone in its group, the chosen one stays.
+  form.optA.setEnabled(false);
+  ui.press(Key::Down);
   EXPECT_EQ(ui.focused(form), &form.optB);
+  EXPECT_TRUE(form.optB.value());
+  EXPECT_EQ(log["optB"], 3);
 }
 
 TEST_F(Conformance, MenuShortcutsWorkWhereverTheFocusIs) {

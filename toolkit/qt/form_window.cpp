@@ -1,5 +1,6 @@
 #include "toolkit/qt/form_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include <utility>
 
 #include "toolkit/change_routing.h"
+#include "toolkit/keyboard_focus.h"
 #include "toolkit/menu.h"
 #include "toolkit/qt/accessibility.h"
 #include "toolkit/qt/geometry.h"
@@ -45,8 +47,7 @@ FormWindow::FormWindow(Form& form)
   setCentralWidget(client_);
   containers_[&form] = client_;
   addControls(form, client_);
-  setTabOrder();
-  giveMenuShortcutsPriority();
+  watchKeys();
   setWindowStyle();
 }
 
@@ -130,40 +131,47 @@ void FormWindow::showChange(Control& control, Property property) {
               });
 }
 
-std::vector<ControlView*> FormWindow::viewsInTabOrder() const {
-  std::vector<ControlView*> order;
-  for (const auto& [control, view] : views_) {
-    if (control->tabIndex() >= 0 && (view->widget()->focusPolicy() & Qt::TabFocus)) {
-      order.push_back(view.get());
+Control* FormWindow::focusedControl() const {
+  for (QWidget* widget = QApplication::focusWidget(); widget && widget != this;
+       widget = widget->parentWidget()) {
+    for (const auto& entry : views_) {
+      if (entry.second->widget() == widget) return &entry.second->control();
     }
   }
-  std::sort(order.begin(), order.end(), [](ControlView* a, ControlView* b) {
-    return a->control().tabIndex() < b->control().tabIndex();
-  });
-  return order;
+  return nullptr;
 }
 
-void FormWindow::setTabOrder() {
-  const std::vector<ControlView*> order = viewsInTabOrder();
-  for (std::size_t i = 1; i < order.size(); ++i) {
-    QWidget::setTabOrder(order[i - 1]->widget(), order[i]->widget());
-  }
+void FormWindow::focusOn(Control* control, Qt::FocusReason reason) {
+  if (auto view = views_.find(control); view != views_.end())
+    view->second->widget()->setFocus(reason);
 }
 
-void FormWindow::focusFirstControl() {
-  for (ControlView* view : viewsInTabOrder()) {
-    QWidget* widget = view->widget();
-    if (widget->isVisibleTo(this) && widget->isEnabled()) {
-      widget->setFocus(Qt::TabFocusReason);
-      return;
-    }
+bool FormWindow::focusNextPrevChild(bool next) {
+  if (detached_) return QMainWindow::focusNextPrevChild(next);
+  focusOn(nextTabStop(form_, focusedControl(), next ? 1 : -1),
+          next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
+}
+
+// The arrow keys move the focus within a group of option buttons and choose as they go.
+bool FormWindow::moveWithinOptionGroup(const QKeyEvent& key) {
+  auto* button = dynamic_cast<OptionButton*>(focusedControl());
+  if (button == nullptr || key.modifiers() & ~Qt::KeypadModifier) return false;
+  int direction = 0;
+  if (key.key() == Qt::Key_Up || key.key() == Qt::Key_Left) direction = -1;
+  if (key.key() == Qt::Key_Down || key.key() == Qt::Key_Right) direction = 1;
+  if (direction == 0) return false;
+  if (OptionButton* next = optionButtonAfter(*button, direction)) {
+    focusOn(next, Qt::OtherFocusReason);
+    next->click();
   }
+  return true;
 }
 
 // Text fields claim some Ctrl keys for themselves (Ctrl+A selects all); the menus' shortcuts
-// must win wherever the focus is, so the fields are told not to claim those.
-void FormWindow::giveMenuShortcutsPriority() {
-  if (menuShortcuts_.empty()) return;
+// must win wherever the focus is, so the fields are told not to claim those. Option buttons
+// would move among themselves by position, and without choosing.
+void FormWindow::watchKeys() {
   for (QWidget* widget : client_->findChildren<QWidget*>()) widget->installEventFilter(this);
 }
 
@@ -176,6 +184,10 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
   // Left unaccepted, the shortcut override goes to the menu action instead of the widget.
   if (event->type() == QEvent::ShortcutOverride &&
       isMenuShortcut(*static_cast<QKeyEvent*>(event))) {
+    return true;
+  }
+  if (event->type() == QEvent::KeyPress && !detached_ &&
+      moveWithinOptionGroup(*static_cast<QKeyEvent*>(event))) {
     return true;
   }
   return QMainWindow::eventFilter(watched, event);
@@ -199,7 +211,7 @@ void FormWindow::present() {
   }
   raise();
   activateWindow();
-  if (firstShowing) focusFirstControl();
+  if (firstShowing) focusOn(firstTabStop(form_), Qt::TabFocusReason);
 }
 
 // The whole window keeps its size, and says so to the window system (the same minimum and
@@ -274,9 +286,11 @@ void FormWindow::closeEvent(QCloseEvent* event) {
 void FormWindow::keyPressEvent(QKeyEvent* event) {
   // Keys that reach the window were not used by the focused control: Enter and Esc press the
   // form's default and cancel buttons.
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   CommandButton* button = nullptr;
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) button = form_.defaultButton;
-  if (event->key() == Qt::Key_Escape) button = form_.cancelButton;
+  if (enter || event->key() == Qt::Key_Escape) {
+    button = buttonFor(enter ? DialogKey::Enter : DialogKey::Escape, form_, focusedControl());
+  }
   if (button == nullptr || detached_ || event->modifiers() & ~Qt::KeypadModifier) {
     QMainWindow::keyPressEvent(event);
     return;

@@ -45,6 +45,7 @@ class FormWindow : public QMainWindow, public ControlObserver {
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
 
@@ -52,10 +53,10 @@ class FormWindow : public QMainWindow, public ControlObserver {
   void setWindowStyle();
   void addMenu(QMenu* parentMenu, Menu& menu);
   void addControls(Container& container, QWidget* containerWidget);
-  std::vector<ControlView*> viewsInTabOrder() const;
-  void setTabOrder();
-  void focusFirstControl();
-  void giveMenuShortcutsPriority();
+  Control* focusedControl() const;
+  void focusOn(Control* control, Qt::FocusReason reason);
+  bool moveWithinOptionGroup(const QKeyEvent& key);
+  void watchKeys();
   void fixSize();
   void returnToNormalState(Qt::WindowState state);
   void fixSizeAgainWhenNormal();

@@ -94,11 +94,6 @@ void CommandButtonView::userAction(UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) model().click();
 }
 
-bool CommandButtonView::pressEnter() {
-  model().click();
-  return true;
-}
-
 // The face in the button's own colour and nothing else, a raised edge (sunken while pressed),
 // the caption in a colour that reads on the face, and the focus rectangle.
 void CommandButtonView::draw(const DRAWITEMSTRUCT& item) {

@@ -38,8 +38,6 @@ class ControlView {
   // Shows every property, for a newly made window or after the DPI changed.
   void applyAll();
 
-  // Whether Tab stops here (the kind takes the focus and has a place in the tab order).
-  virtual bool takesFocus() const { return control_.tabIndex() >= 0; }
   // A notification the control sent its container (WM_COMMAND, WM_NOTIFY, WM_HSCROLL or
   // WM_VSCROLL).
   void notified(UINT message, WPARAM wParam, LPARAM lParam);
@@ -47,8 +45,6 @@ class ControlView {
   virtual HBRUSH background(HDC) { return nullptr; }
   // WM_DRAWITEM, for owner-drawn controls.
   virtual void draw(const DRAWITEMSTRUCT&) {}
-  // Enter on the focused control: true when the control took it (a button pressed itself).
-  virtual bool pressEnter() { return false; }
 
  protected:
   // What a property means for the kind, after the common ones (bounds, visibility, enabling,
@@ -107,7 +103,6 @@ class CommandButtonView : public ViewOf<CommandButton> {
  public:
   CommandButtonView(CommandButton& button, FormWindow& window, HWND parent);
   void draw(const DRAWITEMSTRUCT& item) override;
-  bool pressEnter() override;
 
  protected:
   void applyOwn(Property property) override;
@@ -197,7 +192,6 @@ class ListBoxView : public ViewOf<ListBox> {
 class ProgressBarView : public ViewOf<ProgressBar> {
  public:
   ProgressBarView(ProgressBar& bar, FormWindow& window, HWND parent);
-  bool takesFocus() const override { return false; }
   HBRUSH background(HDC dc) override;
 
  protected:
@@ -224,7 +218,6 @@ class SliderView : public ViewOf<Slider> {
 class PictureBoxView : public ViewOf<PictureBox> {
  public:
   PictureBoxView(PictureBox& box, FormWindow& window, HWND parent);
-  bool takesFocus() const override { return false; }
 
  protected:
   void applyOwn(Property property) override;
@@ -234,7 +227,6 @@ class PictureBoxView : public ViewOf<PictureBox> {
 class FrameView : public ControlView {
  public:
   FrameView(Frame& frame, FormWindow& window, HWND handle);
-  bool takesFocus() const override { return false; }
 
  protected:
   void applyOwn(Property property) override;

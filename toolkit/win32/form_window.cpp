@@ -4,6 +4,7 @@
 
 #include "toolkit/accessible_text.h"
 #include "toolkit/change_routing.h"
+#include "toolkit/keyboard_focus.h"
 #include "toolkit/menu.h"
 #include "toolkit/painting.h"
 #include "toolkit/text.h"
@@ -281,24 +282,13 @@ void FormWindow::present() {
   }
   ShowWindow(window_, IsIconic(window_) ? SW_RESTORE : SW_SHOW);
   SetForegroundWindow(window_);
-  if (firstShowing) focusFirstControl();
+  if (firstShowing) focusOn(firstTabStop(form_));
 }
 
 void FormWindow::detach() {
   if (detached_) return;
   detached_ = true;
   ShowWindow(window_, SW_HIDE);
-}
-
-std::vector<ControlView*> FormWindow::viewsInTabOrder() const {
-  std::vector<ControlView*> order;
-  for (const auto& [control, view] : views_) {
-    if (view->takesFocus()) order.push_back(view.get());
-  }
-  std::sort(order.begin(), order.end(), [](ControlView* a, ControlView* b) {
-    return a->control().tabIndex() < b->control().tabIndex();
-  });
-  return order;
 }
 
 ControlView* FormWindow::focusedView() const {
@@ -308,44 +298,36 @@ ControlView* FormWindow::focusedView() const {
   return nullptr;
 }
 
-void FormWindow::focusOn(ControlView& view) {
-  SetFocus(view.handle());
+Control* FormWindow::focusedControl() const {
+  ControlView* view = focusedView();
+  return view ? &view->control() : nullptr;
+}
+
+void FormWindow::focusOn(Control* control) {
+  auto view = views_.find(control);
+  if (view == views_.end()) return;
+  HWND handle = view->second->handle();
+  SetFocus(handle);
   // Tabbing into a text field selects its text, as in every dialog.
-  const Kind kind = view.control().kind();
-  if (kind == Kind::TextBox) SendMessageW(view.handle(), EM_SETSEL, 0, -1);
-  if (kind == Kind::ComboBox) SendMessageW(view.handle(), CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+  if (control->kind() == Kind::TextBox) SendMessageW(handle, EM_SETSEL, 0, -1);
+  if (control->kind() == Kind::ComboBox) SendMessageW(handle, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
 }
 
-void FormWindow::moveFocus(int direction) {
-  std::vector<ControlView*> order = viewsInTabOrder();
-  std::erase_if(order, [](ControlView* view) {
-    return !IsWindowVisible(view->handle()) || !IsWindowEnabled(view->handle());
-  });
-  if (order.empty()) return;
-  const auto count = static_cast<int>(order.size());
-  const auto current = std::find(order.begin(), order.end(), focusedView());
-  int next = direction > 0 ? 0 : count - 1;
-  if (current != order.end()) next = (int(current - order.begin()) + direction + count) % count;
-  focusOn(*order[static_cast<std::size_t>(next)]);
-}
-
-void FormWindow::focusFirstControl() {
-  for (ControlView* view : viewsInTabOrder()) {
-    if (IsWindowVisible(view->handle()) && IsWindowEnabled(view->handle())) {
-      focusOn(*view);
-      return;
-    }
+// The arrow keys move the focus within a group of option buttons and choose as they go.
+bool FormWindow::moveWithinOptionGroup(WPARAM key) {
+  auto* button = dynamic_cast<OptionButton*>(focusedControl());
+  if (button == nullptr) return false;
+  const int direction = key == VK_UP || key == VK_LEFT ? -1 : 1;
+  if (OptionButton* next = optionButtonAfter(*button, direction)) {
+    focusOn(next);
+    next->click();
   }
+  return true;
 }
 
-// Enter presses the focused command button, or else the default button; Esc presses the cancel
-// button.
 bool FormWindow::pressDefaultOrCancel(WPARAM key) {
-  if (key == VK_RETURN) {
-    ControlView* focused = focusedView();
-    if (focused && focused->pressEnter()) return true;
-  }
-  CommandButton* button = key == VK_RETURN ? form_.defaultButton : form_.cancelButton;
+  CommandButton* button =
+      buttonFor(key == VK_RETURN ? DialogKey::Enter : DialogKey::Escape, form_, focusedControl());
   if (button == nullptr) return false;
   button->click();
   return true;
@@ -357,7 +339,12 @@ bool FormWindow::translateKey(MSG& message) {
   if (accelerators_ && TranslateAcceleratorW(window_, accelerators_, &message)) return true;
   if (message.message == WM_KEYDOWN && !isPressed(VK_CONTROL) && !isPressed(VK_MENU)) {
     if (message.wParam == VK_TAB) {
-      moveFocus(isPressed(VK_SHIFT) ? -1 : 1);
+      focusOn(nextTabStop(form_, focusedControl(), isPressed(VK_SHIFT) ? -1 : 1));
+      return true;
+    }
+    const WPARAM key = message.wParam;
+    if ((key == VK_UP || key == VK_DOWN || key == VK_LEFT || key == VK_RIGHT) &&
+        moveWithinOptionGroup(key)) {
       return true;
     }
     if (message.wParam == VK_RETURN || message.wParam == VK_ESCAPE) {
@@ -432,7 +419,7 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (lastFocus_ && IsWindow(lastFocus_) && IsWindowVisible(lastFocus_)) {
           SetFocus(lastFocus_);
         } else {
-          focusFirstControl();
+          focusOn(firstTabStop(form_));
         }
       }
       return 0;

@@ -77,11 +77,10 @@ class FormWindow : public ControlObserver {
   void makeMenus();
   void addMenu(HMENU parentMenu, Menu& menu, std::vector<ACCEL>& accelerators);
   void addControls(Container& container, HWND containerWindow);
-  std::vector<ControlView*> viewsInTabOrder() const;
   ControlView* focusedView() const;
-  void moveFocus(int direction);
-  void focusOn(ControlView& view);
-  void focusFirstControl();
+  Control* focusedControl() const;
+  void focusOn(Control* control);
+  bool moveWithinOptionGroup(WPARAM key);
   bool pressDefaultOrCancel(WPARAM key);
   void fixSize();
   void changeDpi(int dpi, const RECT& suggested);
