@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,39 @@ TEST_F(ToolkitContract, ShowLoadsOnceUntilUnloaded) {
   EXPECT_EQ(tp.windows.open.count(&form), 0u);
   form.show();
   EXPECT_EQ(loads, 2);
+}
+
+// A menu's shortcut is read once from its design text, for every window system alike; a text
+// that names no key gives no shortcut rather than a wrong one.
+TEST(Shortcuts, ReadFromTheirTextAndWrittenBackAsMenusShowThem) {
+  struct Case {
+    const char* text;
+    std::optional<tk::Shortcut> read;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"Ctrl+Q", tk::Shortcut{true, false, false, 'Q', 0}, "Ctrl+Q"},
+      {"Ctrl+a", tk::Shortcut{true, false, false, 'A', 0}, "Ctrl+A"},
+      {"Ctrl+Shift+F5", tk::Shortcut{true, true, false, 0, 5}, "Ctrl+Shift+F5"},
+      {"Alt+7", tk::Shortcut{false, false, true, '7', 0}, "Alt+7"},
+      {"F12", tk::Shortcut{false, false, false, 0, 12}, "F12"},
+      {"", std::nullopt, ""},
+      {"Ctrl", std::nullopt, ""},
+      {"Ctrl+", std::nullopt, ""},
+      {"Ctrl+Q+W", std::nullopt, ""},
+      {"Q+Ctrl", std::nullopt, ""},
+      {"Meta+Q", std::nullopt, ""},
+      {"F0", std::nullopt, ""},
+      {"F25", std::nullopt, ""},
+      {"Ctrl+PgUp", std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    const std::optional<tk::Shortcut> read = tk::parseShortcut(c.text);
+    EXPECT_EQ(read, c.read) << c.text;
+    if (read) {
+      EXPECT_EQ(read->text(), c.shown) << c.text;
+    }
+  }
 }
 
 }  // namespace

@@ -1,21 +1,34 @@
 #pragma once
 // Where a change to a control of a shown form goes: a change to the form itself to its window,
 // a windowed control's to its own view, a graphical control's (painted, with no window of its
-// own) to the container that paints it. Timers show nothing. The same for every backend; each
-// says what showing means.
+// own) to the container that paints it. Timers show nothing. A change that only assistive
+// technology hears (what a control tells a reader, an announcement) repaints nothing. The same
+// for every backend; each says what showing means.
 
 #include "toolkit/control.h"
 #include "toolkit/form.h"
 
 namespace tk {
 
-// `views` and `containers` map a control and a container to their backend object (owned or not);
-// `showForm(property)` and `repaintIn(container)` do the showing.
-template <class Views, class Containers, class ShowForm, class RepaintIn>
+// What a backend does to show a change: `showForm(property)` shows the form's own property (its
+// caption, an announcement), `repaintForm()` repaints the form's client area,
+// `repaintIn(container)` repaints the changed graphical control's place in its container, and
+// `tellReadersIn(container)` lets readers know what the graphical control says now.
+template <class ShowForm, class RepaintForm, class RepaintIn, class TellReadersIn>
+struct ChangeShowing {
+  ShowForm showForm;
+  RepaintForm repaintForm;
+  RepaintIn repaintIn;
+  TellReadersIn tellReadersIn;
+};
+
+// `views` and `containers` map a control and a container to their backend object (owned or not).
+template <class Views, class Containers, class... Showing>
 void routeChange(const Form& form, Control& control, Property property, const Views& views,
-                 const Containers& containers, ShowForm&& showForm, RepaintIn&& repaintIn) {
+                 const Containers& containers, ChangeShowing<Showing...>&& showing) {
   if (&control == &form) {
-    showForm(property);
+    showing.showForm(property);
+    if (changesLook(property)) showing.repaintForm();
     return;
   }
   if (auto view = views.find(&control); view != views.end()) {
@@ -24,7 +37,8 @@ void routeChange(const Form& form, Control& control, Property property, const Vi
   }
   if (control.kind() == Kind::Timer) return;
   if (auto container = containers.find(control.parent()); container != containers.end()) {
-    repaintIn(*container->second);
+    if (changesLook(property)) showing.repaintIn(*container->second);
+    showing.tellReadersIn(*container->second);
   }
 }
 

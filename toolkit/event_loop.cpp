@@ -89,4 +89,9 @@ void VirtualEventLoop::sleep(Milliseconds ms) {
   runDue(time_);
 }
 
+Milliseconds ClockedEventLoop::clockNow() const {
+  const auto elapsed = clock_.now() - start_;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+}
+
 }  // namespace tk

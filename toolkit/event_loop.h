@@ -8,8 +8,11 @@
 // process) are a catch-up: they run one after another faster than anyone can see them, so a
 // listener may hold the screen while they run and show only where they end.
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
+
+#include "toolkit/elapsed_clock.h"
 
 namespace tk {
 
@@ -74,6 +77,25 @@ class EventLoop {
   std::vector<Firing> firing_;  // the ticks being handled, innermost last
   CatchUpListener* listener_ = nullptr;
   bool inCatchUp_ = false;
+};
+
+// A loop that keeps time by an elapsed clock, counting from the instant it was made: both
+// window systems' loops.
+class ClockedEventLoop : public EventLoop {
+ public:
+  explicit ClockedEventLoop(const ElapsedClock& clock) : clock_(clock), start_(clock.now()) {}
+
+ protected:
+  Milliseconds clockNow() const override;
+  // The clock's reading at which the loop's time is `deadline`.
+  std::chrono::nanoseconds instantOf(Milliseconds deadline) const {
+    return start_ + std::chrono::milliseconds(deadline);
+  }
+  const ElapsedClock& clock() const { return clock_; }
+
+ private:
+  const ElapsedClock& clock_;
+  std::chrono::nanoseconds start_;
 };
 
 // A loop whose time moves only when a test says so.

@@ -13,7 +13,7 @@ Menu::Menu(Menu& parent, std::string name, std::string caption, std::string shor
     : form_(parent.form_),
       name_(std::move(name)),
       caption_(std::move(caption)),
-      shortcut_(std::move(shortcut)) {
+      shortcut_(parseShortcut(shortcut)) {
   parent.items_.push_back(this);
 }
 

@@ -1,14 +1,17 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "toolkit/control.h"
+#include "toolkit/shortcut.h"
 
 namespace tk {
 
 // A menu-bar title (made on a form) or an item under one (made on a menu). An item's Click is
-// raised by choosing it or by its shortcut, written the usual way ("Ctrl+Q").
+// raised by choosing it or by its shortcut, written the usual way ("Ctrl+Q"); a text that names
+// no key gives the item no shortcut.
 class Menu {
  public:
   Menu(Form& form, std::string name, std::string caption);
@@ -18,7 +21,7 @@ class Menu {
 
   const std::string& name() const { return name_; }
   const std::string& caption() const { return caption_; }
-  const std::string& shortcut() const { return shortcut_; }
+  const std::optional<Shortcut>& shortcut() const { return shortcut_; }
   const std::vector<Menu*>& items() const { return items_; }
 
   void click();  // the user chose the item
@@ -28,7 +31,7 @@ class Menu {
   Form& form_;
   std::string name_;
   std::string caption_;
-  std::string shortcut_;
+  std::optional<Shortcut> shortcut_;
   std::vector<Menu*> items_;
 };
 

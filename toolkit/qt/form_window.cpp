@@ -32,6 +32,17 @@ QFont toolkitFont() {
   return font;
 }
 
+QKeySequence keySequenceOf(const Shortcut& shortcut) {
+  Qt::KeyboardModifiers modifiers;
+  if (shortcut.control) modifiers |= Qt::ControlModifier;
+  if (shortcut.shift) modifiers |= Qt::ShiftModifier;
+  if (shortcut.alt) modifiers |= Qt::AltModifier;
+  // Qt's keys for letters and digits are their upper-case characters.
+  const auto key =
+      shortcut.function ? Qt::Key(Qt::Key_F1 + shortcut.function - 1) : Qt::Key(shortcut.key);
+  return QKeySequence(QKeyCombination(modifiers, key));
+}
+
 }  // namespace
 
 FormWindow::FormWindow(Form& form)
@@ -87,8 +98,8 @@ void FormWindow::addMenu(QMenu* parentMenu, Menu& menu) {
   }
   QAction* action = parentMenu ? parentMenu->addAction(caption) : menuBar()->addAction(caption);
   action->setObjectName(toQString(menu.name()));
-  if (!menu.shortcut().empty()) {
-    action->setShortcut(QKeySequence(toQString(menu.shortcut())));
+  if (const std::optional<Shortcut>& shortcut = menu.shortcut()) {
+    action->setShortcut(keySequenceOf(*shortcut));
     menuShortcuts_.push_back(action->shortcut());
   }
   connect(action, &QAction::triggered, this, [this, &menu] {
@@ -119,16 +130,17 @@ void FormWindow::propertyChanged(Control& control, Property property) {
 }
 
 void FormWindow::showChange(Control& control, Property property) {
-  auto showForm = [this](Property property) {
-    if (property == Property::Caption) setWindowTitle(toQString(form_.caption()));
-    if (property == Property::Announcement) announce(*client_);
-    if (changesLook(property)) client_->update();
-  };
-  routeChange(form_, control, property, views_, containers_, showForm,
-              [&control, property](ContainerWidget& container) {
-                if (changesLook(property)) container.showChange(control);
-                notifyGraphicalChange(container, control);
-              });
+  routeChange(
+      form_, control, property, views_, containers_,
+      ChangeShowing{[this](Property property) {
+                      if (property == Property::Caption) {
+                        setWindowTitle(toQString(form_.caption()));
+                      }
+                      if (property == Property::Announcement) announce(*client_);
+                    },
+                    [this] { client_->update(); },
+                    [&control](ContainerWidget& in) { in.showChange(control); },
+                    [&control](ContainerWidget& in) { notifyGraphicalChange(in, control); }});
 }
 
 Control* FormWindow::focusedControl() const {

@@ -29,8 +29,7 @@ bool sameInstant(const itimerspec& a, const itimerspec& b) {
 }  // namespace
 
 QtEventLoop::QtEventLoop(const ElapsedClock& clock)
-    : clock_(clock),
-      start_(clock.now()),
+    : ClockedEventLoop(clock),
       // The same clock suspendAwareClock() reads, so its instants need no conversion.
       timerFd_(timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC)) {
   if (timerFd_ < 0) throw std::system_error(errno, std::generic_category(), "timerfd_create");
@@ -43,26 +42,21 @@ QtEventLoop::~QtEventLoop() {
   close(timerFd_);
 }
 
-Milliseconds QtEventLoop::clockNow() const {
-  const auto elapsed = clock_.now() - start_;
-  return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
-}
-
 void QtEventLoop::deadlinesChanged() {
   if (!hasDeadline()) {
     arm(itimerspec{});  // all zero: disarmed
     armedOverdue_ = false;
     return;
   }
-  const auto due = start_ + std::chrono::milliseconds(nextDeadline());
-  const bool overdue = due <= clock_.now();
+  const auto due = instantOf(nextDeadline());
+  const bool overdue = due <= clock().now();
   // A timer armed for an instant already past wakes the loop at once, whichever instant it was.
   // A catch-up re-arms thousands of overdue ticks, and arming each again would be a system call
   // costing more than the tick itself.
   if (overdue && armedOverdue_) return;
   // A test's clock may have jumped further than the system has been up; any instant already
   // past makes the timer expire at once, and zero would disarm it.
-  arm(absoluteInstant(std::max(1ns, due - clock_.aheadOfSystem())));
+  arm(absoluteInstant(std::max(1ns, due - clock().aheadOfSystem())));
   armedOverdue_ = overdue;
 }
 

@@ -18,7 +18,7 @@
 
 namespace tk::qt {
 
-class QtEventLoop : public EventLoop {
+class QtEventLoop : public ClockedEventLoop {
  public:
   // `clock` reads the operating system's suspend-counting clock plus an offset (see ElapsedClock).
   explicit QtEventLoop(const ElapsedClock& clock = suspendAwareClock());
@@ -32,15 +32,12 @@ class QtEventLoop : public EventLoop {
   void clockJumped() { deadlinesChanged(); }
 
  protected:
-  Milliseconds clockNow() const override;  // milliseconds since the loop was made
   void deadlinesChanged() override;
 
  private:
   void wake();
   void arm(const itimerspec& setting);
 
-  const ElapsedClock& clock_;
-  std::chrono::nanoseconds start_;
   int timerFd_;
   // Watched by whichever Qt loop runs, a modal dialog's nested one too, so timers keep running
   // while a dialog is open.

@@ -3,18 +3,16 @@
 // shown and destroyed when it is unloaded. When the last window goes, the application quits.
 // While the event loop catches up on overdue ticks, the windows hold their changes.
 
-#include <map>
-
-#include "toolkit/event_loop.h"
+#include "toolkit/form_windows.h"
 #include "toolkit/services.h"
 
 namespace tk::qt {
 
 class FormWindow;
 
-class QtWindowSystem : public WindowSystem, public CatchUpListener {
+class QtWindowSystem : public WindowSystem, public FormWindows<FormWindow> {
  public:
-  QtWindowSystem() = default;
+  QtWindowSystem();
   ~QtWindowSystem() override;
   QtWindowSystem(const QtWindowSystem&) = delete;
   QtWindowSystem& operator=(const QtWindowSystem&) = delete;
@@ -22,14 +20,6 @@ class QtWindowSystem : public WindowSystem, public CatchUpListener {
   void show(Form& form) override;
   void unload(Form& form) override;
   void askForAttention(Form& form) override;
-  void catchUpBegins() override;
-  void catchUpEnds() override;
-
-  FormWindow* windowOf(const Form& form) const;
-  std::size_t windowCount() const { return windows_.size(); }
-
- private:
-  std::map<const Form*, FormWindow*> windows_;
 };
 
 }  // namespace tk::qt

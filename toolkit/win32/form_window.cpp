@@ -70,31 +70,15 @@ DWORD extendedStyleOf(const Form& form) {
   return extended;
 }
 
-// "Ctrl+Q", "Ctrl+Shift+F5": the accelerator the shortcut text names; false for one it cannot.
-bool parseShortcut(const std::string& shortcut, ACCEL& accelerator) {
-  accelerator = {FVIRTKEY, 0, 0};
-  std::size_t start = 0;
-  while (start < shortcut.size()) {
-    const std::size_t plus = shortcut.find('+', start + 1);
-    const std::string part =
-        shortcut.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
-    start = plus == std::string::npos ? shortcut.size() : plus + 1;
-    if (part == "Ctrl") {
-      accelerator.fVirt |= FCONTROL;
-    } else if (part == "Shift") {
-      accelerator.fVirt |= FSHIFT;
-    } else if (part == "Alt") {
-      accelerator.fVirt |= FALT;
-    } else if (part.size() == 1 && std::isalnum(static_cast<unsigned char>(part[0]))) {
-      accelerator.key = static_cast<WORD>(std::toupper(static_cast<unsigned char>(part[0])));
-    } else if (part.size() >= 2 && part[0] == 'F' &&
-               std::isdigit(static_cast<unsigned char>(part[1]))) {
-      accelerator.key = static_cast<WORD>(VK_F1 + std::stoi(part.substr(1)) - 1);
-    } else {
-      return false;
-    }
-  }
-  return accelerator.key != 0;
+ACCEL acceleratorOf(const Shortcut& shortcut, WORD command) {
+  BYTE flags = FVIRTKEY;
+  if (shortcut.control) flags |= FCONTROL;
+  if (shortcut.shift) flags |= FSHIFT;
+  if (shortcut.alt) flags |= FALT;
+  // The virtual keys of letters and digits are their upper-case characters.
+  const auto key = static_cast<WORD>(shortcut.function ? VK_F1 + shortcut.function - 1
+                                                       : static_cast<unsigned char>(shortcut.key));
+  return ACCEL{flags, key, command};
 }
 
 bool isPressed(int key) { return GetKeyState(key) < 0; }
@@ -167,11 +151,9 @@ void FormWindow::addMenu(HMENU parentMenu, Menu& menu, std::vector<ACCEL>& accel
   }
   const auto id = static_cast<WORD>(firstMenuId + menuItems_.size());
   menuItems_.push_back(&menu);
-  ACCEL accelerator;
-  if (!menu.shortcut().empty() && parseShortcut(menu.shortcut(), accelerator)) {
-    accelerator.cmd = id;
-    accelerators.push_back(accelerator);
-    caption += L"\t" + toWide(menu.shortcut());
+  if (const std::optional<Shortcut>& shortcut = menu.shortcut()) {
+    accelerators.push_back(acceleratorOf(*shortcut, id));
+    caption += L"\t" + toWide(shortcut->text());
   }
   AppendMenuW(parentMenu, MF_STRING, id, caption.c_str());
 }
@@ -202,16 +184,18 @@ void FormWindow::propertyChanged(Control& control, Property property) {
 
 void FormWindow::showChange(Control& control, Property property) {
   if (detached_) return;
-  auto showForm = [this](Property property) {
-    if (property == Property::Caption) SetWindowTextW(window_, toWide(form_.caption()).c_str());
-    if (property == Property::Announcement) containers_.at(&form_)->announce();
-    if (changesLook(property)) InvalidateRect(client(), nullptr, FALSE);
-  };
-  routeChange(form_, control, property, views_, containers_, showForm,
-              [&control, property](ContainerWindow& container) {
-                if (changesLook(property)) container.showChange(control);
-                container.notifySpokenChange(control);
-              });
+  routeChange(form_, control, property, views_, containers_,
+              ChangeShowing{[this](Property property) {
+                              if (property == Property::Caption) {
+                                SetWindowTextW(window_, toWide(form_.caption()).c_str());
+                              }
+                              if (property == Property::Announcement) {
+                                containers_.at(&form_)->announce();
+                              }
+                            },
+                            [this] { InvalidateRect(client(), nullptr, FALSE); },
+                            [&control](ContainerWindow& in) { in.showChange(control); },
+                            [&control](ContainerWindow& in) { in.notifySpokenChange(control); }});
 }
 
 void FormWindow::askForAttention() {

@@ -35,7 +35,7 @@ LARGE_INTEGER systemTimeNow() {
 }  // namespace
 
 Win32EventLoop::Win32EventLoop(const ElapsedClock& clock)
-    : clock_(clock), start_(clock.now()), timer_(createWaitableTimer()) {
+    : ClockedEventLoop(clock), timer_(createWaitableTimer()) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = &Win32EventLoop::windowProc;
@@ -61,16 +61,10 @@ Win32EventLoop::~Win32EventLoop() {
 int Win32EventLoop::run() {
   MSG message{};
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (filter_ && filter_(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
   return static_cast<int>(message.wParam);
-}
-
-Milliseconds Win32EventLoop::clockNow() const {
-  const auto elapsed = clock_.now() - start_;
-  return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
 }
 
 void Win32EventLoop::deadlinesChanged() {
@@ -99,8 +93,8 @@ void Win32EventLoop::armTimer() {
   // The waitable timer takes an absolute instant only on the system time, so the deadline on the
   // loop's clock is carried over to it; a relative wait would not count sleep on Windows 8 and
   // later. A deadline already past makes the timer fire at once.
-  const auto due = start_ + std::chrono::milliseconds(nextDeadline());
-  const auto untilDue = std::max(std::chrono::nanoseconds(0), due - clock_.now());
+  const auto due = instantOf(nextDeadline());
+  const auto untilDue = std::max(std::chrono::nanoseconds(0), due - clock().now());
   LARGE_INTEGER at = systemTimeNow();
   at.QuadPart += untilDue.count() / 100;
   if (!SetWaitableTimer(timer_, &at, 0, nullptr, nullptr, FALSE)) {

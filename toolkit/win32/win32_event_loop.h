@@ -16,7 +16,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <thread>
 
 #include "toolkit/elapsed_clock.h"
@@ -24,18 +23,12 @@
 
 namespace tk::win32 {
 
-class Win32EventLoop : public EventLoop {
+class Win32EventLoop : public ClockedEventLoop {
  public:
-  // Sees each message before it is translated and dispatched; true when it has handled it, as
-  // IsDialogMessageW and TranslateAcceleratorW do.
-  using MessageFilter = std::function<bool(MSG&)>;
-
   explicit Win32EventLoop(const ElapsedClock& clock = suspendAwareClock());
   ~Win32EventLoop() override;
   Win32EventLoop(const Win32EventLoop&) = delete;
   Win32EventLoop& operator=(const Win32EventLoop&) = delete;
-
-  void setMessageFilter(MessageFilter filter) { filter_ = std::move(filter); }
 
   // Runs the thread's message loop until WM_QUIT; returns the quit message's exit code.
   int run();
@@ -44,7 +37,6 @@ class Win32EventLoop : public EventLoop {
   std::uint64_t wakeUps() const { return wakeUps_; }
 
  protected:
-  Milliseconds clockNow() const override;  // milliseconds since the loop was made
   void deadlinesChanged() override;
 
  private:
@@ -54,8 +46,6 @@ class Win32EventLoop : public EventLoop {
   void armTimer();
   void waitForTimer();  // the waiting thread
 
-  const ElapsedClock& clock_;
-  std::chrono::nanoseconds start_;
   HWND window_ = nullptr;  // hidden, top-level so that it receives the power and time broadcasts
   HANDLE timer_ = nullptr;
   HANDLE stop_ = nullptr;
@@ -63,7 +53,6 @@ class Win32EventLoop : public EventLoop {
   Milliseconds armedDeadline_ = 0;
   std::atomic<bool> wakePosted_{false};
   std::uint64_t wakeUps_ = 0;
-  MessageFilter filter_;
   std::thread waiter_;
 };
 

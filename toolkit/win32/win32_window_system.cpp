@@ -41,32 +41,21 @@ Win32WindowSystem::Win32WindowSystem() {
 Win32WindowSystem::~Win32WindowSystem() {
   if (hook_) UnhookWindowsHookEx(hook_);
   if (threadWindows == this) threadWindows = nullptr;
-  for (auto& [form, window] : windows_) const_cast<Form*>(form)->setObserver(nullptr);
-  windows_.clear();
+  clear();
   unloaded_.clear();
   DestroyWindow(messageWindow_);
   if (comStarted_) CoUninitialize();
 }
 
-void Win32WindowSystem::show(Form& form) {
-  std::unique_ptr<FormWindow>& window = windows_[&form];
-  if (!window) {
-    window = std::make_unique<FormWindow>(form);
-    form.setObserver(window.get());
-  }
-  window->present();
-}
+void Win32WindowSystem::show(Form& form) { windowFor(form).present(); }
 
 void Win32WindowSystem::unload(Form& form) {
-  auto found = windows_.find(&form);
-  if (found == windows_.end()) return;
-  std::unique_ptr<FormWindow> window = std::move(found->second);
-  windows_.erase(found);
-  form.setObserver(nullptr);
+  std::unique_ptr<FormWindow> window = take(form);
+  if (!window) return;
   window->detach();
   unloaded_.push_back(std::move(window));
   PostMessageW(messageWindow_, destroyUnloadedMessage, 0, 0);
-  if (windows_.empty()) PostQuitMessage(0);
+  if (windowCount() == 0) PostQuitMessage(0);
 }
 
 void Win32WindowSystem::askForAttention(Form& form) {
@@ -75,24 +64,10 @@ void Win32WindowSystem::askForAttention(Form& form) {
 
 void Win32WindowSystem::destroyUnloaded() { unloaded_.clear(); }
 
-void Win32WindowSystem::catchUpBegins() {
-  for (auto& [form, window] : windows_) window->holdChanges();
-}
-
-void Win32WindowSystem::catchUpEnds() {
-  for (auto& [form, window] : windows_) window->releaseChanges();
-}
-
-FormWindow* Win32WindowSystem::windowOf(const Form& form) const {
-  auto found = windows_.find(&form);
-  return found == windows_.end() ? nullptr : found->second.get();
-}
-
 bool Win32WindowSystem::translateKey(MSG& message) {
-  for (auto& [form, window] : windows_) {
-    if (window->translateKey(message)) return true;
-  }
-  return false;
+  bool used = false;
+  forEach([&](FormWindow& window) { used = used || window.translateKey(message); });
+  return used;
 }
 
 LRESULT CALLBACK Win32WindowSystem::keyHook(int code, WPARAM wParam, LPARAM lParam) {

@@ -10,18 +10,17 @@
 
 #include <windows.h>
 
-#include <map>
 #include <memory>
 #include <vector>
 
-#include "toolkit/event_loop.h"
+#include "toolkit/form_windows.h"
 #include "toolkit/services.h"
 
 namespace tk::win32 {
 
 class FormWindow;
 
-class Win32WindowSystem : public WindowSystem, public CatchUpListener {
+class Win32WindowSystem : public WindowSystem, public FormWindows<FormWindow> {
  public:
   Win32WindowSystem();
   ~Win32WindowSystem() override;
@@ -31,11 +30,6 @@ class Win32WindowSystem : public WindowSystem, public CatchUpListener {
   void show(Form& form) override;
   void unload(Form& form) override;
   void askForAttention(Form& form) override;
-  void catchUpBegins() override;
-  void catchUpEnds() override;
-
-  FormWindow* windowOf(const Form& form) const;
-  std::size_t windowCount() const { return windows_.size(); }
 
  private:
   static LRESULT CALLBACK keyHook(int code, WPARAM wParam, LPARAM lParam);
@@ -43,7 +37,6 @@ class Win32WindowSystem : public WindowSystem, public CatchUpListener {
   bool translateKey(MSG& message);
   void destroyUnloaded();
 
-  std::map<const Form*, std::unique_ptr<FormWindow>> windows_;
   // Windows of unloaded forms, destroyed once the message that unloaded them is handled: an OK
   // button often unloads its form from inside its own click.
   std::vector<std::unique_ptr<FormWindow>> unloaded_;

@@ -1,0 +1,72 @@
+#pragma once
+// The windows showing forms, one a shown form, as each window system keeps them: a form's window
+// is made when the form is first shown and follows its changes until the form is unloaded; a
+// catch-up of the event loop holds what every window shows until it ends.
+
+#include <cstddef>
+#include <map>
+#include <memory>
+
+#include "toolkit/event_loop.h"
+#include "toolkit/form.h"
+
+namespace tk {
+
+// `Window` follows its form's changes (a ControlObserver) and holds them when asked
+// (holdChanges, releaseChanges).
+template <class Window>
+class FormWindows : public CatchUpListener {
+ public:
+  FormWindows() = default;
+  ~FormWindows() override { clear(); }
+  FormWindows(const FormWindows&) = delete;
+  FormWindows& operator=(const FormWindows&) = delete;
+
+  // The form's window, made the first time.
+  Window& windowFor(Form& form) {
+    std::unique_ptr<Window>& window = windows_[&form];
+    if (!window) {
+      window = std::make_unique<Window>(form);
+      form.setObserver(window.get());
+    }
+    return *window;
+  }
+  // Takes the form's window away from it (null when it has none): the window no longer follows
+  // the form, and the caller decides when it goes.
+  std::unique_ptr<Window> take(Form& form) {
+    auto found = windows_.find(&form);
+    if (found == windows_.end()) return nullptr;
+    std::unique_ptr<Window> window = std::move(found->second);
+    windows_.erase(found);
+    form.setObserver(nullptr);
+    return window;
+  }
+  Window* windowOf(const Form& form) const {
+    auto found = windows_.find(&form);
+    return found == windows_.end() ? nullptr : found->second.get();
+  }
+  std::size_t windowCount() const { return windows_.size(); }
+  // Takes every window away from its form, and destroys it.
+  void clear() {
+    for (auto& [form, window] : windows_) const_cast<Form*>(form)->setObserver(nullptr);
+    windows_.clear();
+  }
+
+  // Calls `visit` with every window.
+  template <class Visit>
+  void forEach(Visit&& visit) const {
+    for (const auto& [form, window] : windows_) visit(*window);
+  }
+
+  void catchUpBegins() override {
+    forEach([](Window& window) { window.holdChanges(); });
+  }
+  void catchUpEnds() override {
+    forEach([](Window& window) { window.releaseChanges(); });
+  }
+
+ private:
+  std::map<const Form*, std::unique_ptr<Window>> windows_;
+};
+
+}  // namespace tk
