@@ -22,10 +22,10 @@ bool kindTakesFocus(Kind kind) {
 }
 
 // The controls that can take the focus now, in tab order (creation order among equals).
-std::vector<Control*> focusableInTabOrder(const Form& form) {
+std::vector<Control*> focusableInTabOrder(const Form& form, const Focusable& focusable) {
   std::vector<Control*> controls;
   form.forEachDescendantOfType<Control>([&](Control& control) {
-    if (canTakeFocus(control)) controls.push_back(&control);
+    if (canTakeFocus(control) && focusable(control)) controls.push_back(&control);
   });
   std::stable_sort(controls.begin(), controls.end(), [](const Control* a, const Control* b) {
     return a->tabIndex() < b->tabIndex();
@@ -63,21 +63,24 @@ const Control* stopOf(const Control& control) {
 }  // namespace
 
 bool canTakeFocus(const Control& control) {
-  if (!kindTakesFocus(control.kind()) || control.tabIndex() < 0) return false;
+  if (!(kindTakesFocus(control.kind()) || control.focusStop()) || control.tabIndex() < 0) {
+    return false;
+  }
   for (const Control* c = &control; c != nullptr && c->kind() != Kind::Form; c = c->parent()) {
     if (!c->visible() || !c->enabled()) return false;
   }
   return true;
 }
 
-std::vector<Control*> tabStops(const Form& form) {
-  std::vector<Control*> stops = focusableInTabOrder(form);
+std::vector<Control*> tabStops(const Form& form, const Focusable& focusable) {
+  std::vector<Control*> stops = focusableInTabOrder(form, focusable);
   std::erase_if(stops, [](const Control* control) { return stopOf(*control) != control; });
   return stops;
 }
 
-Control* nextTabStop(const Form& form, const Control* focused, int direction) {
-  const std::vector<Control*> stops = tabStops(form);
+Control* nextTabStop(const Form& form, const Control* focused, int direction,
+                     const Focusable& focusable) {
+  const std::vector<Control*> stops = tabStops(form, focusable);
   if (stops.empty()) return nullptr;
   if (focused == nullptr) return direction > 0 ? stops.front() : stops.back();
   const auto count = static_cast<std::ptrdiff_t>(stops.size());
@@ -100,7 +103,9 @@ Control* nextTabStop(const Form& form, const Control* focused, int direction) {
   return stops.back();
 }
 
-Control* firstTabStop(const Form& form) { return nextTabStop(form, nullptr, 1); }
+Control* firstTabStop(const Form& form, const Focusable& focusable) {
+  return nextTabStop(form, nullptr, 1, focusable);
+}
 
 OptionButton* optionButtonAfter(const OptionButton& from, int direction) {
   const std::vector<OptionButton*> group = groupOf(from);

@@ -160,7 +160,7 @@ void FormWindow::focusOn(Control* control, Qt::FocusReason reason) {
 
 bool FormWindow::focusNextPrevChild(bool next) {
   if (detached_) return QMainWindow::focusNextPrevChild(next);
-  focusOn(nextTabStop(form_, focusedControl(), next ? 1 : -1),
+  focusOn(nextTabStop(form_, focusedControl(), next ? 1 : -1, hasView()),
           next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
   return true;
 }
@@ -223,7 +223,7 @@ void FormWindow::present() {
   }
   raise();
   activateWindow();
-  if (firstShowing) focusOn(firstTabStop(form_), Qt::TabFocusReason);
+  if (firstShowing) focusOn(firstTabStop(form_, hasView()), Qt::TabFocusReason);
 }
 
 // The whole window keeps its size, and says so to the window system (the same minimum and

@@ -10,6 +10,7 @@
 
 #include "toolkit/form.h"
 #include "toolkit/held_changes.h"
+#include "toolkit/keyboard_focus.h"
 #include "toolkit/qt/container_widgets.h"
 #include "toolkit/qt/control_views.h"
 
@@ -54,6 +55,10 @@ class FormWindow : public QMainWindow, public ControlObserver {
   void addMenu(QMenu* parentMenu, Menu& menu);
   void addControls(Container& container, QWidget* containerWidget);
   Control* focusedControl() const;
+  // The controls this window shows with a widget of their own.
+  Focusable hasView() const {
+    return [this](const Control& control) { return views_.count(&control) > 0; };
+  }
   void focusOn(Control* control, Qt::FocusReason reason);
   bool moveWithinOptionGroup(const QKeyEvent& key);
   void watchKeys();

@@ -266,7 +266,7 @@ void FormWindow::present() {
   }
   ShowWindow(window_, IsIconic(window_) ? SW_RESTORE : SW_SHOW);
   SetForegroundWindow(window_);
-  if (firstShowing) focusOn(firstTabStop(form_));
+  if (firstShowing) focusOn(firstTabStop(form_, hasView()));
 }
 
 void FormWindow::detach() {
@@ -323,7 +323,7 @@ bool FormWindow::translateKey(MSG& message) {
   if (accelerators_ && TranslateAcceleratorW(window_, accelerators_, &message)) return true;
   if (message.message == WM_KEYDOWN && !isPressed(VK_CONTROL) && !isPressed(VK_MENU)) {
     if (message.wParam == VK_TAB) {
-      focusOn(nextTabStop(form_, focusedControl(), isPressed(VK_SHIFT) ? -1 : 1));
+      focusOn(nextTabStop(form_, focusedControl(), isPressed(VK_SHIFT) ? -1 : 1, hasView()));
       return true;
     }
     const WPARAM key = message.wParam;
@@ -403,7 +403,7 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (lastFocus_ && IsWindow(lastFocus_) && IsWindowVisible(lastFocus_)) {
           SetFocus(lastFocus_);
         } else {
-          focusOn(firstTabStop(form_));
+          focusOn(firstTabStop(form_, hasView()));
         }
       }
       return 0;

@@ -13,6 +13,7 @@
 
 #include "toolkit/form.h"
 #include "toolkit/held_changes.h"
+#include "toolkit/keyboard_focus.h"
 
 struct IAccessible;
 
@@ -79,6 +80,10 @@ class FormWindow : public ControlObserver {
   void addControls(Container& container, HWND containerWindow);
   ControlView* focusedView() const;
   Control* focusedControl() const;
+  // The controls this window shows with a window of their own.
+  Focusable hasView() const {
+    return [this](const Control& control) { return views_.count(&control) > 0; };
+  }
   void focusOn(Control* control);
   bool moveWithinOptionGroup(WPARAM key);
   bool pressDefaultOrCancel(WPARAM key);
