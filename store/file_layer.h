@@ -96,7 +96,8 @@ class FileLayer {
   // had, if the system still knows it. Empty when nothing is known.
   virtual std::string currentFolder() {
     std::error_code error;
-    return std::filesystem::current_path(error).string();
+    const std::u8string path = std::filesystem::current_path(error).u8string();
+    return std::string(path.begin(), path.end());  // UTF-8 text, whatever the system's code page
   }
 
   // Takes the exclusive lock that copies of the program share on the existing save file at

@@ -115,19 +115,32 @@ std::string folderOf(const std::string& path) {
   return folder.empty() ? "." : folder.string();
 }
 
+// Paths in messages are UTF-8 text. A path made from a plain string would read it in the
+// system's code page on Windows, where "Zürich" would come back as "ZÃ¼rich".
+std::filesystem::path pathOfText(const std::string& text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string textOfPath(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 // The folder as the user knows it: a whole path, not ".", also when it has been removed.
 std::string folderForMessage(FileLayer& files, const std::string& path) {
-  std::filesystem::path folder = folderOf(path);
-  if (folder.is_relative()) folder = std::filesystem::path(files.currentFolder()) / folder;
+  std::filesystem::path folder = pathOfText(folderOf(path));
+  if (folder.is_relative()) folder = pathOfText(files.currentFolder()) / folder;
   folder = folder.lexically_normal();
   if (!folder.has_filename() && folder.has_parent_path() && folder != folder.root_path()) {
     folder = folder.parent_path();  // "/tmp/x/" -> "/tmp/x"
   }
-  return folder.string();
+  return textOfPath(folder);
 }
 
 // A new file could not be made in the folder of `path`: the folder is named, as where it went.
+// A file that another program holds open is not the folder's doing, and is named as it is.
 Problem folderRefused(FileLayer& files, ErrorCode error, const std::string& path) {
+  if (error == fileInUse) return {error};
   const std::string folder = inQuotes(folderForMessage(files, path));
   if (error == ENOENT) return {error, "the folder " + folder + " is gone"};
   return {error, "no new file may be made in the folder " + folder};
