@@ -5,8 +5,10 @@
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QPointer>
+#include <QTimer>
 #include <QVariant>
 #include <QWindow>
+#include <map>
 #include <vector>
 
 #include "toolkit/accessible_text.h"
@@ -435,6 +437,46 @@ bool keptFromReaders(const QAccessibleEvent& event) {
 }
 
 QAccessible::UpdateHandler passedOnTo = nullptr;
+void passOnUpdate(QAccessibleEvent* event);
+
+// Gives the event to the handler before this one, or else to the platform's bridge.
+void forward(QAccessibleEvent* event) {
+  if (passedOnTo != nullptr) {
+    passedOnTo(event);
+    return;
+  }
+  QAccessible::installUpdateHandler(nullptr);
+  QAccessible::updateAccessibility(event);
+  QAccessible::installUpdateHandler(passOnUpdate);
+}
+
+// A check box that ticks and unticks itself in one click (Clear Saved) would tell a reader of
+// two changes, and the reader would read the box's state twice, "not checked", as if nothing
+// had happened. A box's check is told once the click's handling is over, and only when it
+// then differs from the check told before.
+std::map<QAbstractButton*, bool> toldChecks;
+
+void tellCheckIfChanged(QAbstractButton* box) {
+  const auto told = toldChecks.find(box);
+  if (told == toldChecks.end() || told->second == box->isChecked()) return;
+  told->second = box->isChecked();
+  QAccessible::State changed;
+  changed.checked = true;
+  QAccessibleStateChangeEvent event(box, changed);
+  forward(&event);
+}
+
+bool heldCheckChange(const QAccessibleEvent& event) {
+  if (event.type() != QAccessible::StateChanged) return false;
+  if (!static_cast<const QAccessibleStateChangeEvent&>(event).changedStates().checked) return false;
+  auto* box = qobject_cast<QAbstractButton*>(event.object());
+  if (box == nullptr || !box->isCheckable()) return false;
+  if (toldChecks.try_emplace(box, !box->isChecked()).second) {
+    QObject::connect(box, &QObject::destroyed, [box] { toldChecks.erase(box); });
+  }
+  QTimer::singleShot(0, box, [box] { tellCheckIfChanged(box); });
+  return true;
+}
 
 // A list box taking the focus tells the focus to be on its chosen row, as it does when the
 // arrows move the choice: a reader then says the list's value, not only its size.
@@ -446,21 +488,14 @@ int chosenRowTakingFocus(const QAccessibleEvent& event) {
 }
 
 void passOnUpdate(QAccessibleEvent* event) {
-  if (keptFromReaders(*event)) return;
+  if (keptFromReaders(*event) || heldCheckChange(*event)) return;
   if (const int row = chosenRowTakingFocus(*event); row >= 0) {
     QAccessibleEvent rowFocus(event->object(), QAccessible::Focus);
     rowFocus.setChild(row);
-    passOnUpdate(&rowFocus);
+    forward(&rowFocus);
     return;
   }
-  if (passedOnTo != nullptr) {
-    passedOnTo(event);
-    return;
-  }
-  // Without a handler of its own Qt gives the event to the platform's bridge.
-  QAccessible::installUpdateHandler(nullptr);
-  QAccessible::updateAccessibility(event);
-  QAccessible::installUpdateHandler(passOnUpdate);
+  forward(event);
 }
 
 ContainerAccessible* accessibleOf(ContainerWidget& container) {
