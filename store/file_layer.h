@@ -92,6 +92,11 @@ class FileLayer {
   virtual ErrorCode remove(const std::string& path) = 0;
   // Flushes a folder's entries to the disk, so that a rename inside it survives a power cut.
   virtual ErrorCode syncFolder(const std::string& path) = 0;
+  // A failure's reason in the words the system's users know it by, for messages.
+  virtual std::string reasonText(ErrorCode reason) {
+    return std::generic_category().message(reason);
+  }
+
   // The whole path of the current folder, for messages; where it has been removed, the path it
   // had, if the system still knows it. Empty when nothing is known.
   virtual std::string currentFolder() {

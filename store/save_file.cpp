@@ -30,41 +30,7 @@ constexpr int saveTries = 10;
 
 std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
 
-#ifdef _WIN32
-// The reasons a save meets on Windows, in the words of Windows' own messages, which a Windows
-// user has seen before; the C runtime would speak of directories and permissions.
-const char* windowsWording(ErrorCode reason) {
-  switch (reason) {
-    case EACCES:
-    case EPERM:
-      return "Access is denied";
-    case ENOENT:
-      return "The system cannot find the file specified";
-    case EEXIST:
-      return "The file exists";
-    case ENOSPC:
-      return "There is not enough space on the disk";
-    case EROFS:
-      return "The media is write protected";
-    case EISDIR:
-      return "It is a folder";
-    case EXDEV:
-      return "The system cannot move the file to a different disk drive";
-    case EIO:
-      return "The request could not be performed because of an I/O device error";
-    case EBUSY:
-      return "The requested resource is in use";
-    case ELOOP:
-      return "The name of the file cannot be resolved by the system";
-    case EMFILE:
-      return "The system cannot open the file";
-    default:
-      return nullptr;
-  }
-}
-#endif
-
-std::string reasonText(ErrorCode reason) {
+std::string reasonText(FileLayer& files, ErrorCode reason) {
   if (reason == notARegularFile) return "It is not a regular file";
   if (reason == foreignLink) return "It is not followed";
   if (reason == foreignHardLink) return "It is not written";
@@ -73,10 +39,7 @@ std::string reasonText(ErrorCode reason) {
     return "Another copy of the stopwatch, or another program, keeps it locked; nothing was "
            "written, try again";
   }
-#ifdef _WIN32
-  if (const char* wording = windowsWording(reason)) return wording;
-#endif
-  return std::generic_category().message(reason);
+  return files.reasonText(reason);
 }
 
 // A failure and, where the user needs it to see which thing refused, that thing.
@@ -97,10 +60,10 @@ Problem nameChanged(ErrorCode reason) {
   return problem;
 }
 
-FileResult failure(const char* what, const Problem& problem) {
+FileResult failure(FileLayer& files, const char* what, const Problem& problem) {
   std::string message = std::string(what) + " " + inQuotes(saveFileName) + ": ";
   if (!problem.where.empty()) message += problem.where + ": ";
-  return FileResult::failure(problem.reason, message + reasonText(problem.reason) + ".");
+  return FileResult::failure(problem.reason, message + reasonText(files, problem.reason) + ".");
 }
 
 constexpr const char* readFailed = "Could not read the save file";
@@ -510,27 +473,27 @@ Problem replaceFile(FileLayer& files, const Target& target, OpenFile* old,
 
 FileResult SaveFile::load(settings::Slots& slots) {
   Target target;
-  if (Problem problem = findTarget(files_, target)) return failure(readFailed, problem);
+  if (Problem problem = findTarget(files_, target)) return failure(files_, readFailed, problem);
   removeLeftTemporaries(files_, target.path);
   ErrorCode error = 0;
   if (!target.exists) {
     error = files_.createIfMissing(target.path);
-    return error ? failure(createFailed, folderRefused(files_, error, target.path))
+    return error ? failure(files_, createFailed, folderRefused(files_, error, target.path))
                  : FileResult::success();
   }
-  if ((error = checkIsRegularFile(target.status))) return failure(readFailed, error);
+  if ((error = checkIsRegularFile(target.status))) return failure(files_, readFailed, error);
 
   FileLayer::Handle handle = 0;
   if ((error = files_.openExisting(target.path, false, handle))) {
-    return failure(readFailed, error);
+    return failure(files_, readFailed, error);
   }
   OpenFile file(files_, handle);
   FileStatus opened;
   if (!(error = files_.statusOf(handle, opened))) error = checkIsRegularFile(opened);
-  if (error) return failure(readFailed, error);
+  if (error) return failure(files_, readFailed, error);
   SlotsImage bytes{};
   std::size_t got = 0;
-  if ((error = readFully(files_, handle, 0, bytes, got))) return failure(readFailed, error);
+  if ((error = readFully(files_, handle, 0, bytes, got))) return failure(files_, readFailed, error);
   file.close();  // nothing was written: a failing close loses nothing
   decodeSlots(std::span(bytes).first(got), slots);
   return FileResult::success();
@@ -571,7 +534,7 @@ FileResult SaveFile::save(const settings::Slots& slots) {
     problem = saveOnce(files_, image);
     if (!problem.nameChanged) break;
   }
-  return problem ? failure(saveFailed, problem) : FileResult::success();
+  return problem ? failure(files_, saveFailed, problem) : FileResult::success();
 }
 
 namespace {
@@ -622,7 +585,7 @@ FileResult SaveFile::update(settings::Slots& slots, const SlotsChange& change) {
   // lock; the save itself says what is wrong with it.
   if (existing && lock.take(target.path, lockWait_) == lockedElsewhere) {
     change.applyTo(slots);
-    return failure(saveFailed, lockedElsewhere);
+    return failure(files_, saveFailed, lockedElsewhere);
   }
   if (existing) load(slots);  // on failure the slots stand for the file, as before
   change.applyTo(slots);

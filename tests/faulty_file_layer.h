@@ -148,6 +148,7 @@ class FaultyFileLayer final : public store::FileLayer {
   }
   void unlock(Handle lock) override { real_.unlock(lock); }
   std::string currentFolder() override { return real_.currentFolder(); }
+  std::string reasonText(store::ErrorCode reason) override { return real_.reasonText(reason); }
   long processId() override { return real_.processId(); }
   bool processIsRunning(long id) override { return real_.processIsRunning(id); }
   std::uint64_t unguessableNumber() override {

@@ -16,7 +16,7 @@
 #include "toolkit/toolkit.h"
 #include "toolkit/win32/win32_dialogs.h"
 #include "toolkit/win32/win32_event_loop.h"
-#include "toolkit/windows_services.h"
+#include "toolkit/win32/windows_services.h"
 
 namespace {
 
@@ -208,7 +208,7 @@ TEST_F(Win32LoopTest, TheResumeMessageCatchesUpOnEveryTickOfTheSleep) {
 // with 1 after showing the error, which closes the dialogs.
 TEST_F(Win32LoopTest, RunTimeErrorInsideADialogShowsItsMessageAndEndsWithOne) {
   const auto raiseInsideTheColourDialog = [&] {
-    tk::windows::WindowsProcesses processes;
+    tk::win32::WindowsProcesses processes;
     tk::Platform ending{loop,        fakes.windows, messages,       colours,
                         fakes.files, processes,     fakes.registry, tk::AppInfo{"Demo App"}};
     TimerForm form{ending};

@@ -27,7 +27,7 @@
 #include "registry_value_cases.h"
 #include "toolkit/testing/temp_folder.h"
 #include "toolkit/testing/test_platform.h"
-#include "toolkit/windows_services.h"
+#include "toolkit/win32/windows_services.h"
 
 namespace {
 
@@ -136,7 +136,7 @@ class RedirectedRegistry : public about::WindowsRegistry {
 };
 
 // Starts programs for real, and remembers what it was asked to start.
-class RecordingProcesses : public tk::windows::WindowsProcesses {
+class RecordingProcesses : public tk::win32::WindowsProcesses {
  public:
   bool start(const std::string& path) override {
     asked.push_back(path);
@@ -149,7 +149,7 @@ class RecordingProcesses : public tk::windows::WindowsProcesses {
 struct WindowsPlatform {
   explicit WindowsPlatform(tk::RegistryService& registry) : registry(registry) {}
   tk::testing::TestPlatform t;
-  tk::windows::WindowsFiles files;
+  tk::win32::WindowsFiles files;
   RecordingProcesses processes;
   tk::RegistryService& registry;
   tk::Platform platform{t.loop, t.windows, t.messages, t.colours,
@@ -310,11 +310,11 @@ TEST(PlainFileTest, LeavesOutFoldersHiddenAndSystemFiles) {
       std::ofstream(path) << "x";
       ASSERT_TRUE(SetFileAttributesW(path.c_str(), *c.attributes));
     }
-    EXPECT_EQ(tk::windows::isPlainFile(ansi(path.wstring())), c.plain) << path;
+    EXPECT_EQ(tk::win32::isPlainFile(ansi(path.wstring())), c.plain) << path;
   }
   fs::create_directory(folder.path() / "folder.exe");
-  EXPECT_FALSE(tk::windows::isPlainFile(ansi((folder.path() / "folder.exe").wstring())));
-  EXPECT_FALSE(tk::windows::isPlainFile(""));
+  EXPECT_FALSE(tk::win32::isPlainFile(ansi((folder.path() / "folder.exe").wstring())));
+  EXPECT_FALSE(tk::win32::isPlainFile(""));
   for (const Case& c : cases) {  // so the folder can be removed
     SetFileAttributesW((folder.path() / c.name).c_str(), FILE_ATTRIBUTE_NORMAL);
   }

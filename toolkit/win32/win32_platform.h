@@ -4,7 +4,7 @@
 #include "toolkit/win32/win32_dialogs.h"
 #include "toolkit/win32/win32_event_loop.h"
 #include "toolkit/win32/win32_window_system.h"
-#include "toolkit/windows_services.h"
+#include "toolkit/win32/windows_services.h"
 
 namespace tk::win32 {
 
@@ -25,8 +25,8 @@ class Win32Platform {
   Win32WindowSystem windows_;
   Win32MessageBox messages_;
   Win32ColourDialog colours_;
-  windows::WindowsFiles files_;
-  windows::WindowsProcesses processes_;
+  WindowsFiles files_;
+  WindowsProcesses processes_;
   Platform platform_;
 };
 

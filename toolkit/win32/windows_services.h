@@ -7,7 +7,7 @@
 
 #include "toolkit/services.h"
 
-namespace tk::windows {
+namespace tk::win32 {
 
 // An existing file that is not a folder, a device, hidden or a system file.
 bool isPlainFile(const std::string& path);
@@ -17,7 +17,7 @@ bool startProgram(const std::string& path);
 
 class WindowsFiles : public FileSystemService {
  public:
-  bool isPlainFile(const std::string& path) override { return windows::isPlainFile(path); }
+  bool isPlainFile(const std::string& path) override { return win32::isPlainFile(path); }
 };
 
 class WindowsProcesses : public ProcessService {
@@ -26,4 +26,4 @@ class WindowsProcesses : public ProcessService {
   [[noreturn]] void endProcess(int status) override;
 };
 
-}  // namespace tk::windows
+}  // namespace tk::win32

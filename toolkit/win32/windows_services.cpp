@@ -1,6 +1,6 @@
 #ifdef _WIN32
 
-#include "toolkit/windows_services.h"
+#include "toolkit/win32/windows_services.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace tk::windows {
+namespace tk::win32 {
 
 bool isPlainFile(const std::string& path) {
   if (path.empty()) return false;
@@ -48,6 +48,6 @@ void WindowsProcesses::endProcess(int status) {
   std::_Exit(status);
 }
 
-}  // namespace tk::windows
+}  // namespace tk::win32
 
 #endif  // _WIN32
