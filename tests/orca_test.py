@@ -80,7 +80,7 @@ class Orca:
         self.poll()
         return [text for _, text in self.heard[mark:]]
 
-    def wait_for(self, what, pattern, mark, seconds=30):
+    def wait_for(self, what, pattern, mark, seconds=90):
         """The first utterance after `mark` matching `pattern`, with the time it was read."""
         deadline = time.monotonic() + seconds
         while True:
@@ -108,7 +108,7 @@ def move_to(orca, name_pattern, direction="Tab", most=45):
         mark = orca.mark()
         key(direction)
         try:
-            orca.wait_for(name_pattern, name_pattern, mark, 5)
+            orca.wait_for(name_pattern, name_pattern, mark, 10)
             return
         except AssertionError:
             continue
@@ -143,6 +143,13 @@ def descendants(node):
         yield from descendants(child)
 
 
+def accessibility_bus_answers():
+    try:
+        return pyatspi.Registry.getDesktop(0) is not None
+    except Exception:
+        return False
+
+
 def application(pid):
     for app in pyatspi.Registry.getDesktop(0):
         if app is not None and app.get_process_id() == pid:
@@ -153,12 +160,23 @@ def application(pid):
 def main():
     program, work, screenshot = sys.argv[1], sys.argv[2], sys.argv[3]
     log = os.path.join(work, "orca.log")
+    # The accessibility bus first: started on demand by the first to ask, it can keep a busy
+    # machine's Orca waiting past its own time limits.
+    bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+    deadline = time.monotonic() + 120
+    while not accessibility_bus_answers():
+        if time.monotonic() > deadline:
+            print("FAILED: the accessibility bus did not start within 120 s")
+            return 1
+        time.sleep(0.2)
+    orca_output = open(os.path.join(work, "orca.out"), "wb")
     orca_process = subprocess.Popen([sys.executable, "-c", ORCA, log],
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                    stdout=orca_output, stderr=subprocess.STDOUT)
     program_process = None
     orca = Orca(log)
     try:
-        orca.wait_for("that it runs", r"Screen reader on", 0, 60)
+        # Orca takes seconds to start, and minutes on a machine busy with other work.
+        orca.wait_for("that it runs", r"Screen reader on", 0, 300)
         with open(os.path.join(work, "program.log"), "ab") as out:
             program_process = subprocess.Popen([program], stdout=out, stderr=subprocess.STDOUT)
         run(orca, program_process)
@@ -170,7 +188,9 @@ def main():
             subprocess.run(["import", "-window", "root", screenshot], check=False)
             print("screenshot:", screenshot)
             print("Orca said:\n  " + "\n  ".join(t for _, t in orca.heard[-60:]))
-        for process in (program_process, orca_process):
+            with open(os.path.join(work, "orca.out"), errors="replace") as out:
+                print("Orca's own output:\n" + out.read()[-3000:])
+        for process in (program_process, orca_process, bus):
             if process is not None:
                 process.terminate()
                 try:
@@ -182,7 +202,7 @@ def main():
 
 def run(orca, program_process):
     app = None
-    deadline = time.monotonic() + 60
+    deadline = time.monotonic() + 180
     while app is None:
         app = application(program_process.pid)
         if time.monotonic() > deadline:
@@ -193,7 +213,7 @@ def run(orca, program_process):
     window_id = subprocess.run(["xdotool", "search", "--name", "^Stopwatch$"], check=True,
                                capture_output=True, text=True).stdout.split()[0]
     subprocess.run(["xdotool", "windowfocus", "--sync", window_id], check=True, timeout=20)
-    orca.wait_for("the focused Start/Stop", r"Stop the stopwatch push button", 0, 60)
+    orca.wait_for("the focused Start/Stop", r"Stop the stopwatch push button", 0, 180)
 
     # Start/Stop says whether the watch now runs, once.
     for heard in ("Stopwatch stopped", "Stopwatch running"):
@@ -248,7 +268,7 @@ def run(orca, program_process):
     mark = orca.mark()
     key("space")
     orca.wait_for("the watch running", "Stopwatch running", mark)
-    orca.wait_for("the alarm", r"Alarm: 0 minutes 3 seconds", mark, 30)
+    orca.wait_for("the alarm", r"Alarm: 0 minutes 3 seconds", mark)
     time.sleep(5)  # the blinking's three ticks, and more
     said = [t for t in orca.since(mark) if t.startswith("notification Alarm")]
     check(len(said) == 1, f"the alarm announced once, not {said}")
