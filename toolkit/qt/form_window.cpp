@@ -17,6 +17,7 @@
 #include "toolkit/qt/accessibility.h"
 #include "toolkit/qt/geometry.h"
 #include "toolkit/qt/strings.h"
+#include "toolkit/view_building.h"
 #include "toolkit/window_style.h"
 
 namespace tk::qt {
@@ -108,21 +109,19 @@ void FormWindow::addMenu(QMenu* parentMenu, Menu& menu) {
 }
 
 void FormWindow::addControls(Container& container, QWidget* containerWidget) {
-  for (Control* child : container.children()) {
-    if (!child->windowed() && !child->focusStop()) continue;
-    std::unique_ptr<ControlView> view;
-    if (auto* frame = dynamic_cast<Frame*>(child)) {
-      auto* frameWidget = new FrameWidget(*frame, containerWidget);
-      containers_[frame] = frameWidget;
-      view = std::make_unique<FrameView>(*frame, frameWidget);
-      addControls(*frame, frameWidget);
-    } else {
-      view = makeView(*child, containerWidget);
-    }
-    if (!view) continue;
-    view->applyAll();
-    views_[child] = std::move(view);
-  }
+  auto makeFrame = [this](Frame& frame, QWidget* parent) {
+    auto* frameWidget = new FrameWidget(frame, parent);
+    containers_[&frame] = frameWidget;
+    std::unique_ptr<ControlView> view = std::make_unique<FrameView>(frame, frameWidget);
+    return std::pair<std::unique_ptr<ControlView>, QWidget*>(std::move(view), frameWidget);
+  };
+  auto makeControlView = [](Control& control, QWidget* parent) {
+    return makeView(control, parent);
+  };
+  auto keep = [this](Control& control, std::unique_ptr<ControlView> view) {
+    views_[&control] = std::move(view);
+  };
+  buildViews(container, containerWidget, makeFrame, makeControlView, keep);
 }
 
 void FormWindow::propertyChanged(Control& control, Property property) {

@@ -8,6 +8,7 @@
 #include "toolkit/menu.h"
 #include "toolkit/painting.h"
 #include "toolkit/text.h"
+#include "toolkit/view_building.h"
 #include "toolkit/win32/accessibility.h"
 #include "toolkit/win32/comctl.h"
 #include "toolkit/win32/container_windows.h"
@@ -159,23 +160,21 @@ void FormWindow::addMenu(HMENU parentMenu, Menu& menu, std::vector<ACCEL>& accel
 }
 
 void FormWindow::addControls(Container& container, HWND containerWindow) {
-  for (Control* child : container.children()) {
-    if (!child->windowed()) continue;
-    std::unique_ptr<ControlView> view;
-    if (auto* frame = dynamic_cast<Frame*>(child)) {
-      auto frameWindow = std::make_unique<FrameWindow>(*frame, *this, containerWindow);
-      HWND frameHandle = frameWindow->handle();
-      containers_[frame] = std::move(frameWindow);
-      view = std::make_unique<FrameView>(*frame, *this, frameHandle);
-      addControls(*frame, frameHandle);
-    } else {
-      view = makeView(*child, *this, containerWindow);
-    }
-    if (!view) continue;
+  auto makeFrame = [this](Frame& frame, HWND parent) {
+    auto frameWindow = std::make_unique<FrameWindow>(frame, *this, parent);
+    HWND frameHandle = frameWindow->handle();
+    containers_[&frame] = std::move(frameWindow);
+    std::unique_ptr<ControlView> view = std::make_unique<FrameView>(frame, *this, frameHandle);
+    return std::pair<std::unique_ptr<ControlView>, HWND>(std::move(view), frameHandle);
+  };
+  auto makeControlView = [this](Control& control, HWND parent) {
+    return makeView(control, *this, parent);
+  };
+  auto keep = [this](Control& control, std::unique_ptr<ControlView> view) {
     viewsByHandle_[view->handle()] = view.get();
-    view->applyAll();
-    views_[child] = std::move(view);
-  }
+    views_[&control] = std::move(view);
+  };
+  buildViews(container, containerWindow, makeFrame, makeControlView, keep);
 }
 
 void FormWindow::propertyChanged(Control& control, Property property) {
