@@ -25,7 +25,7 @@ in_prefix() { WINEPREFIX="$build/wineprefix" WINEDEBUG=-all LC_ALL=C.UTF-8 "$@";
 unix_path() { in_prefix winepath -u "$1" 2> /dev/null; }
 
 # What Windows shows of the installed program, as name=value lines.
-look() { "$wine_run" "$probe" "$shortcut_name" "$name" > "$work/probe.txt" 2>&1 || fail "the probe failed: $(cat "$work/probe.txt")"; }
+look() { "$wine_run" --keep-display "$probe" "$shortcut_name" "$name" > "$work/probe.txt" 2>&1 || fail "the probe failed: $(cat "$work/probe.txt")"; }
 value() { sed -n "s/^$1=//p" "$work/probe.txt" | tr -d '\r'; }
 expect() {  # expect <name> <value>
   [ "$(value "$1")" = "$2" ] || fail "$1 is '$(value "$1")', not '$2'"
@@ -39,15 +39,20 @@ cpack --config "$build/CPackConfig.cmake" -G NSIS -B "$packages" > "$work/cpack.
 installer=$(ls "$packages"/$name-*-win64.exe 2> /dev/null | head -n 1)
 [ -n "$installer" ] || fail "cpack made no $name-*-win64.exe in $packages"
 
+# Everything runs on one display, as on a user's desktop. Wine's desktop process is started by
+# the first program that needs it and serves every later one while it lives: one started by a
+# program without a display would leave the program from the shortcut without a window.
+start_display
+
 # An install left by an earlier run that stopped half-way would hide what this one does.
 look
 if [ "$(value user_entry)" = present ]; then
-  "$wine_run" "$(unix_path "$(value entry_InstallLocation)")/Uninstall.exe" /S
+  "$wine_run" --keep-display "$(unix_path "$(value entry_InstallLocation)")/Uninstall.exe" /S
   wait_for 600 test ! -e "$(unix_path "$(value entry_InstallLocation)")" ||
     fail "an earlier install could not be removed"
 fi
 
-"$wine_run" "$installer" /S || fail "the silent install failed"
+"$wine_run" --keep-display "$installer" /S || fail "the silent install failed"
 look
 programs="$(value local_app_data)\\Programs\\$name"
 data="$(value app_data)\\$name"
@@ -75,13 +80,13 @@ expect entry_QuietUninstallString "\"$programs\\Uninstall.exe\" /S"
 # Started through the shell from the shortcut, from another folder (the output folder, inside
 # the build folder whose Wine prefix wine-run.sh finds from there): it saves into the data
 # folder. Save puts the current settings into slot 1.
-start_display
 cd "$output" || fail "no output folder"
 save_file="$data_folder/fileClockSave.bin"
 rm -f "$save_file" "$output/fileClockSave.bin"
 "$wine_run" --keep-display start /wait "$(value shortcut)" >> "$work/program.log" 2>&1 &
 app_pid=$!
-wait_for 900 windows_named '^Stopwatch$' > /dev/null || fail "no Stopwatch window from the shortcut"
+wait_for 900 windows_named '^Stopwatch$' > /dev/null ||
+  fail "no Stopwatch window from the shortcut$(program_ended && echo '; the program had ended')"
 main=$(windows_named '^Stopwatch$' | head -n 1)
 wait_for 100 test -f "$save_file" || fail "the program started from the shortcut made no $save_file"
 xdotool windowfocus --sync "$main" || fail "could not focus the main window"
@@ -98,7 +103,7 @@ app_pid=
 saved_bytes=$(od -An -tx1 -v "$save_file")
 
 # The silent uninstall runs a copy of itself and returns at once: wait for its work.
-"$wine_run" "$install_folder/Uninstall.exe" /S || fail "the silent uninstall failed to start"
+"$wine_run" --keep-display "$install_folder/Uninstall.exe" /S || fail "the silent uninstall failed to start"
 gone() { [ ! -e "$install_folder" ] && look && [ "$(value user_entry)" = absent ]; }
 wait_for 600 gone || fail "after the uninstall $install_folder or the Apps & features entry is left"
 expect shortcut_exists no
