@@ -1,5 +1,7 @@
 #include "toolkit/accessible_text.h"
 
+#include <utility>
+
 #include "toolkit/common_controls.h"
 #include "toolkit/form.h"
 #include "toolkit/frame.h"
@@ -41,6 +43,11 @@ std::string spokenName(const Control& control) {
   const auto* slider = dynamic_cast<const Slider*>(&control);
   if (slider == nullptr || slider->positionName().empty()) return control.accessibleName();
   return control.accessibleName() + ": " + slider->positionName();
+}
+
+std::optional<std::string> ToldWords::tell(std::string now) {
+  if (now == told_) return std::nullopt;
+  return std::exchange(told_, std::move(now));
 }
 
 }  // namespace tk

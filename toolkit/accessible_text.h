@@ -2,6 +2,7 @@
 // What assistive technology is told of controls beyond their own properties, the same for every
 // backend: which painted controls a reader meets as elements, and the words they and a slider say.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,5 +22,18 @@ std::string spokenText(const Control& control);
 // A windowed control's accessible name; a slider's adds the part its position picks
 // ("Colour target: Face"), and a frame or form without one is called by its caption.
 std::string spokenName(const Control& control);
+
+// The words readers were last told of one element. A reader hears of a change once, and never of
+// words it already has: the dial's words are set every second but change only when its reading
+// does.
+class ToldWords {
+ public:
+  // The words told before, when `now` differs from them (and `now` becomes what readers were
+  // told); nothing when readers already have `now`.
+  std::optional<std::string> tell(std::string now);
+
+ private:
+  std::string told_;
+};
 
 }  // namespace tk

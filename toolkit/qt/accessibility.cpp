@@ -116,12 +116,12 @@ class PaintedChild : public QAccessibleInterface, public ReadOnlyText {
   // Sends what changed since the last call, if anything.
   void notifyChange() {
     const QString now = whole();
-    if (now == lastText_) return;
+    const std::optional<std::string> before = told_.tell(fromQString(now));
+    if (!before) return;
     QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&nameChanged);
-    QAccessibleTextUpdateEvent textChanged(this, 0, lastText_, now);
+    QAccessibleTextUpdateEvent textChanged(this, 0, toQString(*before), now);
     QAccessible::updateAccessibility(&textChanged);
-    lastText_ = now;
   }
 
  protected:
@@ -139,7 +139,7 @@ class PaintedChild : public QAccessibleInterface, public ReadOnlyText {
 
  private:
   QPointer<ContainerWidget> container_;
-  QString lastText_;
+  ToldWords told_;
 };
 
 // A label, a picture or the dial.

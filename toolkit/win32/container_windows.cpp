@@ -236,10 +236,7 @@ void ContainerWindow::notifySpokenChange(const Control& child) {
   const std::vector<const Control*> presented = presentedChildren(container_);
   const auto found = std::find(presented.begin(), presented.end(), &child);
   if (found == presented.end()) return;
-  std::string now = spokenText(child);
-  std::string& told = spoken_[&child];
-  if (now == told) return;
-  told = std::move(now);
+  if (!told_[&child].tell(spokenText(child))) return;
   // The dial's words change every second: finding the element's id costs nothing while no
   // reader listens.
   if (!readersHaveAsked() || !IsWinEventHookInstalled(EVENT_OBJECT_NAMECHANGE)) return;

@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "toolkit/accessible_text.h"
 #include "toolkit/control.h"
 #include "toolkit/painting.h"
 #include "toolkit/win32/accessibility.h"
@@ -80,7 +81,7 @@ class ContainerWindow {
   FormWindow& window_;
   HWND handle_ = nullptr;
   ShownAreas shownAreas_;
-  std::unordered_map<const Control*, std::string> spoken_;  // what readers were last told
+  std::unordered_map<const Control*, ToldWords> told_;
   HDC bufferDc_ = nullptr;
   HBITMAP bufferBitmap_ = nullptr;
   HGDIOBJ bufferOldBitmap_ = nullptr;
