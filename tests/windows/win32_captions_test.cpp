@@ -2,8 +2,9 @@
 // font and the common controls the program's manifest asks for (this test carries the same):
 // every check box, option button and button shows its caption whole, at 96 DPI and at half as
 // large again, inside its container; the buttons meant to show their glyph alone keep it; the
-// preset lists' fields and the alarm boxes hold their numbers whole, and no control covers
-// another's edge; the focus shows on the buttons that show only their glyph.
+// preset lists' fields and the alarm boxes hold their numbers whole, no control covers another's
+// edge and no label's caption runs onto another control; the focus shows on the buttons that show
+// only their glyph.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -22,6 +23,7 @@
 #include "toolkit/testing/test_platform.h"
 #include "toolkit/toolkit.h"
 #include "toolkit/win32/form_window.h"
+#include "toolkit/win32/graphical_painter.h"
 #include "toolkit/win32/win32_window_system.h"
 
 namespace {
@@ -180,6 +182,33 @@ void checkNoneCovered(const tk::Container& container, const FormWindow& window) 
   }
 }
 
+// No label's caption runs onto another control of its container: where a caption is widened past
+// its box to show whole, the widening stays clear of the rest (a control the box itself meets
+// was placed so by the design). Checked with the captions the design gives, which show until the
+// program first sets them ("Minutes" in the digital frame).
+void checkLabelsClear(const tk::Container& container, const FormWindow& window) {
+  for (const tk::Control* child : container.children()) {
+    if (const auto* frame = dynamic_cast<const tk::Frame*>(child)) checkLabelsClear(*frame, window);
+    const auto* label = dynamic_cast<const tk::Label*>(child);
+    if (!label) continue;
+    const tk::PixelRect box = tk::pixelRect(label->bounds(), window.scale());
+    const tk::PixelRect area = tk::win32::labelArea(*label, window.font(), window.scale());
+    // What the caption takes beside its box, either side.
+    const tk::PixelRect beside[] = {{area.left, box.top, box.left - area.left, box.height},
+                                    {box.right(), box.top, area.right() - box.right(), box.height}};
+    for (const tk::Control* other : container.children()) {
+      if (other == label || other->kind() == tk::Kind::Line) continue;
+      const tk::PixelRect otherBox = tk::pixelRect(other->bounds(), window.scale());
+      if (box.intersects(otherBox)) continue;
+      for (const tk::PixelRect& strip : beside) {
+        EXPECT_FALSE(strip.intersects(otherBox))
+            << label->name() << " (\"" << label->caption() << "\") runs onto " << other->name()
+            << " at " << window.dpi() << " DPI";
+      }
+    }
+  }
+}
+
 // Checks every button of the form's window as it shows now; says how many were checked.
 int checkCaptions(const tk::Form& form, const FormWindow& window) {
   std::vector<const tk::Control*> buttons;
@@ -244,6 +273,7 @@ TEST_F(Win32CaptionsTest, TheMainWindowShowsEveryCaptionWhole) {
     checkPresetFields(design, window);
     checkAlarmFields(design, window);
     checkNoneCovered(design, window);
+    checkLabelsClear(design, window);
   });
 }
 

@@ -99,6 +99,29 @@ void paintLabel(const Canvas& canvas, const Label& label) {
       alignmentOf(label.alignment) | DT_TOP | (isOneLine(dc, box) ? DT_SINGLELINE : DT_WORDBREAK));
 }
 
+// How far a label's area may reach beside its box, either side, before it meets another control
+// of its container in the same rows. Every sibling counts, hidden or not, so the area stays the
+// same while they come and go: a caption shown whole over a hidden sibling would still be on
+// screen when that sibling shows. A line's bounds say nothing of where it runs, and a sibling
+// the box already meets was placed so by the design.
+struct Room {
+  double left = HUGE_VAL;
+  double right = HUGE_VAL;
+};
+
+Room roomBeside(const Label& label, const PixelRect& box, double scale) {
+  Room room;
+  if (!label.parent()) return room;
+  for (const Control* other : label.parent()->children()) {
+    if (other == &label || other->kind() == Kind::Line) continue;
+    const PixelRect r = pixelRect(other->bounds(), scale);
+    if (r.isEmpty() || r.bottom() <= box.top || r.top >= box.bottom()) continue;
+    if (r.left >= box.right()) room.right = std::min(room.right, r.left - box.right());
+    if (r.right() <= box.left) room.left = std::min(room.left, box.left - r.right());
+  }
+  return room;
+}
+
 }  // namespace
 
 PixelRect labelArea(const Label& label, HFONT font, double scale) {
@@ -112,10 +135,16 @@ PixelRect labelArea(const Label& label, HFONT font, double scale) {
   const bool oneLine = isOneLine(measure, toRECT(box));
   const double extra = text.right - text.left - box.width;
   if (!oneLine || extra <= 0) return box;
+  // On the side the alignment lets the text run; a caption that would run onto another control
+  // keeps to its box and is cut there, as on Linux, clear of the other control's text.
+  double left = 0;
+  if (label.alignment == Alignment::Right) left = extra;
+  if (label.alignment == Alignment::Centre) left = std::floor(extra / 2);
+  const Room room = roomBeside(label, box, scale);
+  if (left > room.left || extra - left > room.right) return box;
   PixelRect area = box;
+  area.left -= left;
   area.width += extra;
-  if (label.alignment == Alignment::Right) area.left -= extra;
-  if (label.alignment == Alignment::Centre) area.left -= std::floor(extra / 2);
   return area;
 }
 

@@ -38,8 +38,9 @@ std::unique_ptr<Gdiplus::Graphics> graphicsOn(const Canvas& canvas);
 
 // Where a label shows: its box, widened to a one-line caption wider than the box in `font`
 // (Wine's Tahoma is wider than the font the design was laid out in), on the side its alignment
-// leaves the text to run. What the label paints stays inside it, and a change repaints all of
-// it, so no text is cut and none stays on screen after a change.
+// leaves the text to run, unless that would run onto another control of its container: then the
+// caption keeps to its box and is cut there, as on Linux. What the label paints stays inside its
+// area, and a change repaints all of it, so no text stays on screen after a change.
 PixelRect labelArea(const Label& label, HFONT font, double scale);
 
 // Paints `control`, a visible graphical control.
