@@ -19,16 +19,11 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/win32/wide_strings.h"
+
 namespace {
 
-std::string utf8(const std::wstring& text) {
-  const int size =
-      WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), size, nullptr,
-                      nullptr);
-  return out;
-}
+using tk::win32::fromWide;
 
 VARIANT childId(long id) {
   VARIANT child;
@@ -55,10 +50,10 @@ std::wstring roleText(IAccessible* object, long id) {
 }
 
 void printLine(IAccessible* object, long id) {
-  std::printf("%s\t%s\t%s\t%s\n", utf8(roleText(object, id)).c_str(),
-              utf8(text(object, &IAccessible::get_accName, id)).c_str(),
-              utf8(text(object, &IAccessible::get_accValue, id)).c_str(),
-              utf8(text(object, &IAccessible::get_accDescription, id)).c_str());
+  std::printf("%s\t%s\t%s\t%s\n", fromWide(roleText(object, id)).c_str(),
+              fromWide(text(object, &IAccessible::get_accName, id)).c_str(),
+              fromWide(text(object, &IAccessible::get_accValue, id)).c_str(),
+              fromWide(text(object, &IAccessible::get_accDescription, id)).c_str());
 }
 
 // The window's client object and its simple elements (children with no object of their own).
@@ -89,7 +84,7 @@ void CALLBACK alerted(HWINEVENTHOOK, DWORD, HWND window, LONG objectId, LONG chi
   if (AccessibleObjectFromEvent(window, objectId, child, &object, &element) != S_OK) return;
   BSTR name = nullptr;
   if (object->get_accName(element, &name) == S_OK && name) {
-    std::printf("%s\n", utf8(name).c_str());
+    std::printf("%s\n", fromWide(name).c_str());
     std::fflush(stdout);
     alertRead = alertRead || std::wstring_view(name).starts_with(awaitedStart);
   }
@@ -112,7 +107,7 @@ int wmain(int argc, wchar_t** argv) {
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   HWND window = FindWindowW(nullptr, argv[titleArgument]);
   if (window == nullptr) {
-    std::fprintf(stderr, "no window titled %s\n", utf8(argv[titleArgument]).c_str());
+    std::fprintf(stderr, "no window titled %s\n", fromWide(argv[titleArgument]).c_str());
     return 1;
   }
   if (!alerts) {

@@ -19,19 +19,14 @@
 #include <cstdio>
 #include <string>
 
+#include "toolkit/win32/wide_strings.h"
+
 namespace {
 
-std::string utf8(const std::wstring& text) {
-  const int size =
-      WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), size, nullptr,
-                      nullptr);
-  return out;
-}
+using tk::win32::fromWide;
 
 void print(const char* name, const std::wstring& value) {
-  std::printf("%s=%s\n", name, utf8(value).c_str());
+  std::printf("%s=%s\n", name, fromWide(value).c_str());
 }
 
 std::wstring knownFolder(REFKNOWNFOLDERID id) {
@@ -85,7 +80,7 @@ void printUninstallEntry(const std::wstring& name) {
     DWORD size = sizeof data;
     const LONG read =
         RegGetValueW(HKEY_CURRENT_USER, key.c_str(), value, RRF_RT_REG_SZ, nullptr, data, &size);
-    print(("entry_" + utf8(value)).c_str(), read == ERROR_SUCCESS ? data : L"");
+    print(("entry_" + fromWide(value)).c_str(), read == ERROR_SUCCESS ? data : L"");
   }
 }
 
