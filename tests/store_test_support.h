@@ -177,7 +177,9 @@ inline FileIdentity fileIdentity(const fs::path& path) {
 }
 
 #ifdef _WIN32
-// The reasons in the words of Windows' own messages, as the save file gives them there.
+// The reasons in the words of Windows' own messages, as the save file gives them there. Written
+// out here rather than read from the store's own table: an expectation taken from the code it
+// checks would follow a mistaken change of wording instead of catching it.
 inline std::string windowsReasonText(int error) {
   switch (error) {
     case EACCES:
