@@ -22,6 +22,8 @@ import time
 import pyatspi
 from gi.repository import GLib
 
+from atspi_tree import descendants
+
 failures = []
 events = []
 
@@ -61,14 +63,6 @@ def on_event(event):
         events.append((event.type, source.getRoleName(), source.name, event.detail1))
     except Exception:
         pass
-
-
-def descendants(node):
-    for child in node:
-        if child is None:
-            continue
-        yield child
-        yield from descendants(child)
 
 
 def fresh(node):
