@@ -81,4 +81,18 @@ class DialogForm : public tk::Form {
   tk::CommandButton cmdOK{*this, "cmdOK", "OK", {1500, 900, 1200, 375}, 0};
 };
 
+// A painted reading between two buttons that a keyboard user can stop at, as the stopwatch's dial.
+class ReadingForm : public tk::Form {
+ public:
+  explicit ReadingForm(tk::Platform& platform)
+      : tk::Form(platform, "frmReading", "Reading", 4500, 2000) {
+    shpReading.setAccessibleRole(tk::AccessibleRole::StaticText);
+    shpReading.setAccessibleName("0 seconds");
+    shpReading.makeFocusStop(1);
+  }
+  tk::CommandButton cmdBefore{*this, "cmdBefore", "Before", {120, 120, 1200, 375}, 0};
+  tk::Shape shpReading{*this, "shpReading", tk::ShapeKind::Circle, {1500, 120, 1200, 1200}};
+  tk::CommandButton cmdAfter{*this, "cmdAfter", "After", {3000, 120, 1200, 375}, 2};
+};
+
 }  // namespace backend_demo

@@ -13,7 +13,8 @@ namespace tk {
 namespace {
 
 bool presented(const Control& control) {
-  if (control.windowed() || control.kind() == Kind::Line || control.kind() == Kind::Timer) {
+  if (control.windowed() || control.focusStop() || control.kind() == Kind::Line ||
+      control.kind() == Kind::Timer) {
     return false;
   }
   return control.kind() == Kind::Label || !control.accessibleName().empty();

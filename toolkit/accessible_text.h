@@ -12,8 +12,8 @@ namespace tk {
 
 // The graphical children of `container` a reader meets as elements of the container, in
 // stacking order, hidden ones included (a reader is told they are hidden): its labels, and the
-// pictures and shapes the form named. Lines and timers never. A backend whose focus stop is an
-// element of its own presents that instead of the painted control.
+// pictures and shapes the form named. Lines and timers never, nor a control made a focus stop,
+// which readers meet as the focus stop's own element.
 std::vector<const Control*> presentedChildren(const Container& container);
 
 // What a graphical control says: its accessible name, or else a label's caption.

@@ -392,6 +392,26 @@ TEST_F(Conformance, DialogFormIsAFixedToolWindowAtItsScreenPosition) {
   EXPECT_FALSE(exists());
 }
 
+// The stopwatch's dial is painted, yet a keyboard user stops at it in its place in the tab order,
+// and a reader meeting it there reads what it says at that moment; it is no painted element as
+// well, which a reader would meet twice.
+TEST_F(Conformance, APaintedFocusStopTakesTheFocusAndIsReadAsItIsNow) {
+  backend_demo::ReadingForm reading(ui.platform());
+  ui.showActive(reading);
+  ASSERT_EQ(ui.focused(reading), &reading.cmdBefore);
+  ui.press(Key::Tab);
+  ASSERT_EQ(ui.focused(reading), &reading.shpReading);
+  reading.shpReading.setAccessibleName("1 second");
+  EXPECT_EQ(ui.accessibleName(reading.shpReading), "1 second");
+  EXPECT_EQ(ui.accessibleRole(reading.shpReading), tk::AccessibleRole::StaticText);
+  EXPECT_FALSE(ui.paintedElements(reading).contains("1 second"));
+  ui.press(Key::Tab);
+  EXPECT_EQ(ui.focused(reading), &reading.cmdAfter);
+  ui.press(Key::Tab, Modifier::Shift);
+  EXPECT_EQ(ui.focused(reading), &reading.shpReading);
+  ui.close(reading);
+}
+
 TEST_F(Conformance, ClosingTheWindowUnloadsTheFormWhichCanBeShownAgain) {
   ui.showActive(form);
   const std::function<bool()> firstExists = ui.windowExists(form);

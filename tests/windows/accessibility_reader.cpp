@@ -4,7 +4,8 @@
 // role, name, value and description, tab-separated. With --alert <seconds> it instead prints
 // "listening", waits up to that long for an alert from that window's process, prints the
 // alerting object's name and ends; it ends with 1 when none came. Given a last argument, it
-// prints every alert's name and waits for one whose name starts with that.
+// prints every alert's name and waits for one whose name starts with that. With --focus it
+// prints the line of the window that has the keyboard focus in that window's thread.
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -95,13 +96,15 @@ void CALLBACK alerted(HWINEVENTHOOK, DWORD, HWND window, LONG objectId, LONG chi
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  const bool alerts = (argc == 4 || argc == 5) && std::wstring(argv[1]) == L"--alert";
-  if (argc != 2 && !alerts) {
+  const bool alerts = (argc == 4 || argc == 5) && std::wstring_view(argv[1]) == L"--alert";
+  const bool focus = argc == 3 && std::wstring_view(argv[1]) == L"--focus";
+  if (argc != 2 && !alerts && !focus) {
     std::fprintf(stderr,
-                 "usage: accessibility_reader [--alert <seconds>] <window title> [<awaited>]\n");
+                 "usage: accessibility_reader [--alert <seconds>] <window title> [<awaited>]\n"
+                 "       accessibility_reader --focus <window title>\n");
     return 2;
   }
-  const int titleArgument = alerts ? 3 : 1;
+  const int titleArgument = alerts ? 3 : focus ? 2 : 1;
   if (argc == 5) awaitedStart = argv[4];
   _setmode(_fileno(stdout), _O_BINARY);  // lines end in \n alone, for the shell to read
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -109,6 +112,17 @@ int wmain(int argc, wchar_t** argv) {
   if (window == nullptr) {
     std::fprintf(stderr, "no window titled %s\n", fromWide(argv[titleArgument]).c_str());
     return 1;
+  }
+  if (focus) {
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof(thread);
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread) ||
+        thread.hwndFocus == nullptr) {
+      std::fprintf(stderr, "nothing has the focus\n");
+      return 1;
+    }
+    printWindow(thread.hwndFocus, 0);
+    return 0;
   }
   if (!alerts) {
     EnumChildWindows(window, &printWindow, 0);

@@ -94,7 +94,7 @@ screenshot "$output/stopwatch_exe_window.png"
 # control's role and name, and Start/Stop saying whether the watch runs.
 read_tree() { "$wine_run" --keep-display "$reader" Stopwatch > "$work/tree.txt" 2>&1; }
 tree_has() { grep -qP "$1" "$work/tree.txt"; }
-reading='^static text\t((minus )?\d+ minutes? (minus )?\d+ seconds?)\t\1\tReading of the stopwatch$'
+reading='^static text\t((minus )?\d+ minutes? (minus )?\d+ seconds?)\t\tReading of the stopwatch$'
 spoken_reading() { grep -P "$reading" "$work/tree.txt" | cut -f 2; }
 read_tree || fail "the accessibility reader could not read the window: $(cat "$work/tree.txt")"
 for line in "$reading" '^radio button\tCount backwards\t' '^check button\tDigital Clock On\t' \
@@ -104,6 +104,21 @@ done
 first_reading=$(spoken_reading)
 reading_moves() { read_tree && [ -n "$(spoken_reading)" ] && [ "$(spoken_reading)" != "$first_reading" ]; }
 wait_for 100 reading_moves || fail "the reader's reading stayed at $first_reading"
+
+# A keyboard user reaches the reading with Tab, and a reader meeting it there reads the reading
+# of that moment.
+focused_line() { "$wine_run" --keep-display "$reader" --focus Stopwatch 2>&1 | tr -d '\r'; }
+reading_focused() { focused_line | grep -qP "$reading"; }
+xdotool windowfocus --sync "$main" || fail "could not focus the main window"
+for _ in $(seq 40); do
+  reading_focused && break
+  xdotool key --clearmodifiers Tab
+done
+reading_focused || fail "Tab never reached the reading; the focus is on: $(focused_line)"
+met_reading=$(focused_line)
+screenshot "$output/stopwatch_exe_reading_focus.png"
+reading_moved_on() { [ "$(focused_line)" != "$met_reading" ] && reading_focused; }
+wait_for 50 reading_moved_on || fail "the focused reading stayed at $met_reading"
 
 # The second hand moves; Stop stops it, Start starts it again.
 before=$(dial)

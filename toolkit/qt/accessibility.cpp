@@ -209,8 +209,7 @@ class ContainerAccessible : public QAccessibleWidget {
   explicit ContainerAccessible(ContainerWidget* widget)
       : QAccessibleWidget(widget, qtRole(widget->container().accessibleRole())) {
     for (const Control* control : presentedChildren(widget->container())) {
-      // A focus stop's own widget presents it.
-      if (!control->focusStop()) add(*control, new GraphicalChild(widget, *control));
+      add(*control, new GraphicalChild(widget, *control));
     }
     if (const auto* form = dynamic_cast<const Form*>(&widget->container())) {
       announcement_ = new Announcement(widget, *form);

@@ -16,11 +16,6 @@
 
 namespace tk::win32 {
 
-namespace {
-
-constexpr wchar_t containerClassName[] = L"StopwatchToolkitContainer";
-constexpr wchar_t pictureBoxClassName[] = L"StopwatchToolkitPicture";
-
 void registerClass(const wchar_t* name, WNDPROC windowProc) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
@@ -30,6 +25,11 @@ void registerClass(const wchar_t* name, WNDPROC windowProc) {
   windowClass.lpszClassName = name;
   RegisterClassExW(&windowClass);
 }
+
+namespace {
+
+constexpr wchar_t containerClassName[] = L"StopwatchToolkitContainer";
+constexpr wchar_t pictureBoxClassName[] = L"StopwatchToolkitPicture";
 
 // A child window's messages reach the object behind it through the window's user data.
 template <typename Object>
@@ -178,6 +178,7 @@ void ContainerWindow::paint(HDC dc, const RECT& area) {
       paintGraphical(canvas, *child);
     }
   }
+  paintFocus();
   GdiFlush();
   SelectClipRgn(bufferDc_, nullptr);
   BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, bufferDc_,
@@ -189,6 +190,22 @@ namespace {
 RECT toRect(const PixelRect& area) {
   return {int(area.left), int(area.top), int(area.right()), int(area.bottom())};
 }
+
+}  // namespace
+
+// A painted control's focus stop is a window of no size: the focus shows around the control.
+void ContainerWindow::paintFocus() {
+  HWND focus = GetFocus();
+  if (focus == nullptr || GetParent(focus) != handle_) return;
+  for (const Control* child : paintedChildren(container_)) {
+    if (child->focusStop() && window_.handleOf(*child) == focus) {
+      const RECT around = toRect(pixelRect(child->bounds(), window_.scale()));
+      DrawFocusRect(bufferDc_, &around);
+    }
+  }
+}
+
+namespace {
 
 // A label reads as what it says and shows its caption as its value; the dial, given the role
 // of text, has its reading as both; a picture is only named.

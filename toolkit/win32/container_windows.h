@@ -73,6 +73,7 @@ class ContainerWindow {
   // Where a graphical child paints, in the window's font and scale.
   PixelRect areaOf(const Control& child) const;
   void invalidate(const PixelRect& area);
+  void paintFocus();
   // The buffer painted into, as large as the window; made anew when the window's size changes.
   void makeBuffer(HDC screen, int width, int height);
   void dropBuffer();
@@ -131,6 +132,9 @@ class FrameWindow : public ContainerWindow {
  private:
   const Frame& frame_;
 };
+
+// Registers a window class of the program's own with its window procedure.
+void registerClass(const wchar_t* name, WNDPROC windowProc);
 
 // The window of a picture box: its picture at the top left inside a sunken border.
 HWND createPictureBoxWindow(const PictureBox& box, FormWindow& window, HWND parent);

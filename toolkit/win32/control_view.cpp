@@ -94,7 +94,9 @@ void ControlView::apply(Property property) {
       break;
     case Property::Accessibility:
       window_.showToolTip(handle_, control_.toolTip());
-      tellReaders();
+      // A focus stop's words are read when a reader meets it, never spoken by themselves: the
+      // dial's change every second.
+      if (!control_.focusStop()) tellReaders();
       break;
     default:
       break;
@@ -106,13 +108,11 @@ void ControlView::apply(Property property) {
 // Readers hear a new name or description of the window; the first ones, which come with the
 // window, are news to nobody.
 void ControlView::tellReaders() {
-  OwnFacts now = ownFactsOf(control_, handle_);
+  const OwnFacts now = ownFactsOf(control_, handle_);
   const bool first = !told_;
   told_ = true;
-  if (std::exchange(toldName_, now.name) != now.name && !first) {
-    notifyNameChange(handle_, CHILDID_SELF);
-  }
-  if (std::exchange(toldDescription_, now.description) != now.description && !first) {
+  if (toldName_.tell(fromWide(now.name)) && !first) notifyNameChange(handle_, CHILDID_SELF);
+  if (toldDescription_.tell(fromWide(now.description)) && !first) {
     notifyDescriptionChange(handle_, CHILDID_SELF);
   }
 }
@@ -168,6 +168,7 @@ std::unique_ptr<ControlView> viewOf(Control& control, FormWindow& window, HWND p
 }  // namespace
 
 std::unique_ptr<ControlView> makeView(Control& control, FormWindow& window, HWND parent) {
+  if (control.focusStop()) return std::make_unique<FocusStopView>(control, window, parent);
   switch (control.kind()) {
     case Kind::CommandButton:
       return viewOf<CommandButtonView>(control, window, parent);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "toolkit/accessible_text.h"
 #include "toolkit/buttons.h"
 #include "toolkit/common_controls.h"
 #include "toolkit/frame.h"
@@ -68,8 +69,8 @@ class ControlView {
   WNDPROC systemProc_ = nullptr;  // the window class's own, which answers everything else
   bool applying_ = false;         // what the control notifies meanwhile is our own doing
   bool told_ = false;             // whether readers have heard of the window
-  std::wstring toldName_;         // what they were last told
-  std::wstring toldDescription_;
+  ToldWords toldName_;
+  ToldWords toldDescription_;
 };
 
 // Makes the view of a windowed control, its window a child of `parent`. Frames are made by the
@@ -222,6 +223,23 @@ class PictureBoxView : public ViewOf<PictureBox> {
  protected:
   void applyOwn(Property property) override;
   void userAction(UINT, WPARAM, LPARAM) override {}
+};
+
+// A painted control a keyboard user can stop at (the dial): a window of no size in the tab order,
+// whose object tells readers what the control says at the moment they ask. Its container shows
+// the focus around the control.
+class FocusStopView : public ControlView {
+ public:
+  FocusStopView(Control& control, FormWindow& window, HWND parent);
+
+ protected:
+  void applyOwn(Property property) override;
+  void userAction(UINT, WPARAM, LPARAM) override {}
+  PixelRect shownBounds(const PixelRect& designed) override;
+  void answered(UINT message, WPARAM wParam) override;
+
+ private:
+  void repaintControl();
 };
 
 class FrameView : public ControlView {

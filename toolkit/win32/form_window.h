@@ -39,6 +39,9 @@ class FormWindow : public ControlObserver {
   // The window showing a windowed control or a container; null for graphical controls.
   HWND handleOf(const Control& control) const;
   ControlView* viewOf(HWND handle) const;
+  ContainerWindow& containerWindowOf(const Container& container) const {
+    return *containers_.at(&container);
+  }
 
   int dpi() const { return dpi_; }
   double scale() const;
