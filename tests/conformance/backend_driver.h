@@ -43,8 +43,9 @@ struct WindowLook {
   bool resizable = true;
   bool minimiseButton = true;
   bool maximiseButton = true;
-  bool toolWindow = false;  // a dialog's small title bar, no task-bar button
-  int menuCount = 0;        // top-level menus in its menu bar
+  bool toolWindow = false;       // a dialog's small title bar, no task-bar button
+  int menuCount = 0;             // top-level menus in its menu bar
+  bool dialogToReaders = false;  // what a reader is told: a dialog box, whose texts it reads
 };
 
 // What a control or container shows, as it paints itself and what lies in it.

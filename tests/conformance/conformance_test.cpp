@@ -362,6 +362,7 @@ TEST_F(Conformance, WindowHasTheFormsTitleAndFixedClientSize) {
   EXPECT_FALSE(look.minimiseButton);
   EXPECT_FALSE(look.maximiseButton);
   EXPECT_FALSE(look.toolWindow);
+  EXPECT_FALSE(look.dialogToReaders);
 }
 
 TEST_F(Conformance, BusyPointerShowsOverTheFormsOwnSurfaceOnly) {
@@ -385,6 +386,7 @@ TEST_F(Conformance, DialogFormIsAFixedToolWindowAtItsScreenPosition) {
   EXPECT_EQ(look.clientWidth, 200);
   EXPECT_EQ(look.clientHeight, 100);
   EXPECT_EQ(look.menuCount, 0);
+  EXPECT_TRUE(look.dialogToReaders);
   // Its OK button unloads it from inside its own key press: the window goes once that is over.
   const std::function<bool()> exists = ui.windowExists(dialog);
   ui.press(Key::Escape);

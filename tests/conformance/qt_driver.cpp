@@ -265,7 +265,8 @@ class QtDriver : public BackendDriver {
             bool(flags & Qt::WindowMinimizeButtonHint),
             bool(flags & Qt::WindowMaximizeButtonHint),
             (flags & Qt::WindowType_Mask) == Qt::Tool,
-            menus};
+            menus,
+            QAccessible::queryAccessibleInterface(window)->role() == QAccessible::Dialog};
   }
   std::size_t windowCount() override { return qt_.windows().windowCount(); }
   std::function<bool()> windowExists(tk::Form& form) override {

@@ -277,7 +277,8 @@ class Win32Driver : public BackendDriver {
             (style & WS_MINIMIZEBOX) != 0,
             (style & WS_MAXIMIZEBOX) != 0,
             (GetWindowLongW(shown, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0,
-            bar ? GetMenuItemCount(bar) : 0};
+            bar ? GetMenuItemCount(bar) : 0,
+            Accessible(shown).role() == ROLE_SYSTEM_DIALOG};
   }
   std::size_t windowCount() override { return windows_.windowCount(); }
   std::function<bool()> windowExists(tk::Form& form) override {

@@ -180,8 +180,8 @@ xdotool key --clearmodifiers End BackSpace BackSpace BackSpace
 xdotool type --delay 50 3
 # It blinks for about three seconds, on and off every tenth of a second: one watcher keeps
 # grabbing the dial's middle, tens of times a second, where a screenshot each look could miss it.
-# A reader in another process listens for the alarm's announcement meanwhile (Reset announces
-# what it did before it).
+# A reader in another process listens for the alarm's announcement meanwhile, and hears Reset
+# confirm what it did before it.
 "$wine_run" --keep-display "$reader" --alert 120 Stopwatch "Alarm:" > "$work/alerts.txt" 2>&1 &
 alert_pid=$!
 wait_for 300 grep -q listening "$work/alerts.txt" || fail "the alert listener did not start: $(cat "$work/alerts.txt")"
@@ -197,6 +197,8 @@ screenshot "$output/stopwatch_exe_alarm.png"
 wait_for 50 alarm_picture_hidden || fail "the alarm picture did not go away again: no blinking"
 wait "$alert_pid" && grep -qx 'Alarm: 0 minutes 3 seconds' "$work/alerts.txt" ||
   fail "a reader heard no announcement of the alarm: $(cat "$work/alerts.txt")"
+grep -qx 'Reset to 0 minutes 0 seconds' "$work/alerts.txt" ||
+  fail "a reader heard no confirmation of Reset: $(cat "$work/alerts.txt")"
 
 # Ctrl+A from the alarm seconds box opens the About window.
 click 285 201

@@ -406,6 +406,16 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
       }
       return 0;
+    case WM_GETOBJECT:
+      // A dialog box is one to a reader too, which then reads its texts as it opens.
+      if (form_.borderStyle == BorderStyle::FixedDialog) {
+        if (LRESULT answer = answerGetObject(wParam, lParam, [this] {
+              return accessibleObject(window_, {{}, {}, ROLE_SYSTEM_DIALOG});
+            })) {
+          return answer;
+        }
+      }
+      return DefWindowProcW(window_, message, wParam, lParam);
     case WM_DPICHANGED:
       changeDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
