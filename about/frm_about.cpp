@@ -81,10 +81,14 @@ FrmAbout::FrmAbout(tk::Platform& platform)
 
 void FrmAbout::fillInTitleAndVersion() {
   const tk::AppInfo& app = platform().app;
+  const std::string version = "Version " + tk::decimalText(app.major) + "." +
+                              tk::decimalText(app.minor) + "." + tk::decimalText(app.revision);
   setCaption("About " + app.title);
-  lblVersion.setCaption("Version " + tk::decimalText(app.major) + "." + tk::decimalText(app.minor) +
-                        "." + tk::decimalText(app.revision));
+  lblVersion.setCaption(version);
   lblTitle.setCaption(app.title);
+  // A reader opening a dialog reads its texts of three words or more, so the version line alone
+  // would go unsaid: the window's name carries it too.
+  setAccessibleName(caption() + ", " + version);
 }
 
 void FrmAbout::StartSysInfo() {

@@ -75,10 +75,11 @@ class ClockDesign : public tk::Form {
   tk::Timer TimerAlarmFlash {*this, "TimerAlarmFlash", 0};  // silent until the alarm gives it an interval
   tk::ColourDialog CommonDialog{*this};
 
-  tk::Menu mnuFile {*this, "mnuFile", "File"};
-  tk::Menu mnuExit {mnuFile, "mnuExit", "Exit", "Ctrl+Q"};
-  tk::Menu mnuHelp {*this, "mnuHelp", "Help"};
-  tk::Menu mnuAbout{mnuHelp, "mnuAbout", "About", "Ctrl+A"};
+  // Access keys (Alt+F, Alt+H, then X or A) so that the menus can be found without a mouse.
+  tk::Menu mnuFile {*this, "mnuFile", "&File"};
+  tk::Menu mnuExit {mnuFile, "mnuExit", "E&xit", "Ctrl+Q"};
+  tk::Menu mnuHelp {*this, "mnuHelp", "&Help"};
+  tk::Menu mnuAbout{mnuHelp, "mnuAbout", "&About", "Ctrl+A"};
   // clang-format on
 
   // The slot buttons by slot number: slotOption(1) is optLoadSaveOne ... slotOption(5) is

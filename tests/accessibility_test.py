@@ -321,7 +321,8 @@ def run(process):
     act(about_item, "Press")
     about = wait_for("the About window", 15,
                      lambda: next((w for w in app if w is not None
-                                   and fresh(w).name == "About Bransk - Quorvel - Clock"), None))
+                                   and fresh(w).name
+                                   == "About Bransk - Quorvel - Clock, Version 1.2.0"), None))
     for role, name in [("label", "Bransk - Quorvel - Clock"), ("label", "Version 1.2.0"),
                        ("image", "Stopwatch icon"), ("push button", "OK"),
                        ("push button", "System Info...")]:

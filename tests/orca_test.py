@@ -3,7 +3,9 @@
 Starts Orca with its debug log, then the stopwatch, and uses the keyboard alone: Start/Stop
 pressed says whether the watch runs; Shift+Tab to the reading says the reading of that moment,
 equal to the digital readout on screen, and a new one when it is reached again later; 30 s of
-running say nothing at all (no progress bar); an alarm set with the keyboard is announced once.
+running say nothing at all (no progress bar); an alarm set with the keyboard is announced once;
+Tab through the preset lists says nothing of their selection; Alt+F opens the File menu, whose
+items are read with their shortcuts, and About chosen there is read with its version.
 Every step waits for a condition with a deadline; nothing waits a fixed time except the
 quiet spells it checks.
 
@@ -256,7 +258,13 @@ def run(orca, program_process):
     mark = orca.mark()
     key("space")
     orca.wait_for("the reading reset", "Reset to 0 minutes 0 seconds", mark)
+    # On the way, Tab goes through the two preset lists, whose edit fields select their text as
+    # the focus comes and drop it as it goes: no news to a reader.
+    mark = orca.mark()
     move_to(orca, r"Alarm on or off")
+    chatter = [t for t in orca.since(mark)
+               if re.fullmatch(r"selected\.?|Text unselected\.|Selection deleted\.", t)]
+    check(not chatter, f"Tab through the preset lists says no selection, not {chatter}")
     mark = orca.mark()
     key("Up")
     orca.wait_for("On chosen", r"^On", mark)
@@ -273,6 +281,27 @@ def run(orca, program_process):
     said = [t for t in orca.since(mark) if t.startswith("notification Alarm")]
     check(len(said) == 1, f"the alarm announced once, not {said}")
     print("heard:", "; ".join(t for _, t in orca.heard if "notification" in t))
+
+    # The menus found with their access keys, each item read with its shortcut; About chosen
+    # from the menu reads its version line too, not only its title and the focused OK.
+    for _ in range(3):  # a key pressed while Orca is still busy can go unnoticed
+        mark = orca.mark()
+        key("alt+f")
+        try:
+            orca.wait_for("the Exit item with its shortcut", r"^Exit Ctrl\+Q", mark, 15)
+            break
+        except AssertionError:
+            key("Escape")
+    else:
+        raise AssertionError("Alt+F never opened the File menu to its Exit item")
+    mark = orca.mark()
+    key("Right")
+    orca.wait_for("the About item with its shortcut", r"^About Ctrl\+A", mark)
+    mark = orca.mark()
+    key("Return")
+    _, text = orca.wait_for("the About window", r"^About Bransk - Quorvel - Clock", mark)
+    check("Version 1.2.0" in text, f"the About window read with its version, not {text!r}")
+    orca.wait_for("the focused OK", r"^OK push button", mark)
 
 
 if __name__ == "__main__":

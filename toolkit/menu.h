@@ -9,7 +9,8 @@
 
 namespace tk {
 
-// A menu-bar title (made on a form) or an item under one (made on a menu). An item's Click is
+// A menu-bar title (made on a form) or an item under one (made on a menu); "&" in a caption marks
+// its access key, shown underlined. An item's Click is
 // raised by choosing it or by its shortcut, written the usual way ("Ctrl+Q"); a text that names
 // no key gives the item no shortcut.
 class Menu {

@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QWindow>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "toolkit/accessible_text.h"
@@ -17,6 +18,7 @@
 #include "toolkit/lists.h"
 #include "toolkit/qt/container_widgets.h"
 #include "toolkit/qt/geometry.h"
+#include "toolkit/qt/menu_item_accessible.h"
 #include "toolkit/qt/strings.h"
 
 namespace tk::qt {
@@ -397,6 +399,7 @@ QAccessibleInterface* interfaceFor(const QString&, QObject* object) {
   if (auto* container = dynamic_cast<ContainerWidget*>(object)) {
     return new ContainerAccessible(container);
   }
+  if (QAccessibleInterface* item = menuItemInterface(object)) return item;
   const Control* control = linkedControl(object);
   if (control == nullptr) return nullptr;
   // A dialog box is one to a reader too, which then reads its texts as it opens.
@@ -486,7 +489,26 @@ int chosenRowTakingFocus(const QAccessibleEvent& event) {
   return static_cast<const ListBox*>(control)->listIndex();
 }
 
+// Set while a field handles its focus coming or going.
+bool focusMoving = false;
+
+class FocusSelectionQuieter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut) return false;
+    // The field handles the event here, inside the flag, and nobody handles it again.
+    const bool outer = std::exchange(focusMoving, true);
+    watched->event(event);
+    focusMoving = outer;
+    return true;
+  }
+};
+
 void passOnUpdate(QAccessibleEvent* event) {
+  if (focusMoving && event->type() == QAccessible::TextSelectionChanged) return;
   if (keptFromReaders(*event) || heldCheckChange(*event)) return;
   if (const int row = chosenRowTakingFocus(*event); row >= 0) {
     QAccessibleEvent rowFocus(event->object(), QAccessible::Focus);
@@ -511,6 +533,10 @@ void installAccessibleInterfaces() {
     return true;
   }();
   (void)installed;
+}
+
+void quietFocusSelection(QWidget& field) {
+  field.installEventFilter(new FocusSelectionQuieter(&field));
 }
 
 void linkToControl(QWidget& widget, const Control& control) {

@@ -28,6 +28,11 @@ void linkToControl(QWidget& widget, const Control& control);
 // says (its caption or its accessible text). Costs nothing while no assistive technology listens.
 void notifyGraphicalChange(ContainerWidget& container, const Control& control);
 
+// Keeps from readers the selection an edit field makes or drops as the focus comes or goes (the
+// whole text selected when Tab reaches it, unselected when Tab leaves): a reader would say
+// "selected" and "Text unselected" at every Tab. A selection the user makes is still told.
+void quietFocusSelection(QWidget& field);
+
 // Presents the form's latest announcement as a notification of its client area.
 void announce(ContainerWidget& clientArea);
 

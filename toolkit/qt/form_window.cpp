@@ -52,6 +52,7 @@ FormWindow::FormWindow(Form& form)
   linkToControl(*this, form);
   setFont(toolkitFont());
   setWindowTitle(toQString(form.caption()));
+  showAccessibility();
   for (Menu* menu : form.menus()) addMenu(nullptr, *menu);
 
   client_->setFixedSize(toPixels(form.bounds().width), toPixels(form.bounds().height));
@@ -87,6 +88,12 @@ void FormWindow::setWindowStyle() {
     flags |= style.dialogFrame ? Qt::Dialog : Qt::Window;
   }
   setWindowFlags(flags);
+}
+
+// A name of its own where the form gives one (a reader then says it instead of the title).
+void FormWindow::showAccessibility() {
+  setAccessibleName(toQString(form_.accessibleName()));
+  setAccessibleDescription(toQString(form_.accessibleDescription()));
 }
 
 void FormWindow::addMenu(QMenu* parentMenu, Menu& menu) {
@@ -136,6 +143,7 @@ void FormWindow::showChange(Control& control, Property property) {
                         setWindowTitle(toQString(form_.caption()));
                       }
                       if (property == Property::Announcement) announce(*client_);
+                      if (property == Property::Accessibility) showAccessibility();
                     },
                     [this] { client_->update(); },
                     [&control](ContainerWidget& in) { in.showChange(control); },

@@ -52,6 +52,7 @@ class FormWindow : public QMainWindow, public ControlObserver {
 
  private:
   void setWindowStyle();
+  void showAccessibility();
   void addMenu(QMenu* parentMenu, Menu& menu);
   void addControls(Container& container, QWidget* containerWidget);
   Control* focusedControl() const;

@@ -1,11 +1,13 @@
 #include <QSignalBlocker>
 
+#include "toolkit/qt/accessibility.h"
 #include "toolkit/qt/control_views.h"
 #include "toolkit/qt/strings.h"
 
 namespace tk::qt {
 
 TextBoxView::TextBoxView(TextBox& box, QWidget* parent) : ViewOf(box, parent) {
+  quietFocusSelection(*widget());
   // Every change the view does not make itself (its own are made with signals blocked): typing,
   // and a screen reader setting the text, which Qt does not count as an edit.
   QObject::connect(widget(), &QLineEdit::textChanged, [this](const QString& text) {
@@ -29,6 +31,7 @@ ComboBoxView::ComboBoxView(ComboBox& box, QWidget* parent) : ViewOf(box, parent)
   widget()->setEditable(true);
   widget()->setInsertPolicy(QComboBox::NoInsert);  // Enter must not add the typed text as an item
   widget()->setCompleter(nullptr);                 // the model decides what typed text selects
+  quietFocusSelection(*widget());
   QObject::connect(widget(), &QComboBox::activated, [this](int index) {
     model().choose(index);
     showSelectionAndText();
