@@ -32,8 +32,10 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 scratch="$(mktemp -d)"
 xvfb_pid=""
 app_pid=""
+desktop_pid=""
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2> /dev/null
+  [ -n "$desktop_pid" ] && kill "$desktop_pid" 2> /dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null
   rm -rf "$scratch"
 }
@@ -60,6 +62,14 @@ sleeps() {  # the main thread's waits longer than 20 ms over $2 seconds
   awk '{ split($1, t, ":"); s = t[1] * 3600 + t[2] * 60 + t[3];
          if (NR > 1 && s - last > 0.02) n++; last = s } END { print n + 0 }' "$scratch/trace"
 }
+
+# On Windows the desktop (explorer) is always there. Under Wine the first window of a server starts
+# it and it ends a while after the last window goes, so whichever program started first paid
+# for it (about 150 ms, more than the stopwatch's whole lead). A window open all along keeps it.
+wine notepad > /dev/null 2>&1 &
+desktop_pid=$!
+for _ in $(seq 600); do [ -n "$(window_of 'Untitled - Notepad')" ] && break; sleep 0.05; done
+[ -n "$(window_of 'Untitled - Notepad')" ] || { echo "the desktop keeper showed no window" >&2; exit 1; }
 
 declare -A startup rss pss cpu wakes
 measure() {  # measure <name> <program> <title>

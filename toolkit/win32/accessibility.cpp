@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "toolkit/accessible_text.h"
+#include "toolkit/win32/loaded_later.h"
 #include "toolkit/win32/wide_strings.h"
 
 namespace tk::win32 {
@@ -15,33 +16,28 @@ const IID& accessibleId = __uuidof(IAccessible);
 
 // What only assistive technology needs comes from oleacc and oleaut32, loaded when a reader
 // first asks: a program no reader asks loads neither at start-up.
-template <typename Function>
-Function readerFunction(const wchar_t* library, const char* name) {
-  return reinterpret_cast<Function>(
-      reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(library), name)));
-}
 
 BSTR allocString(const wchar_t* text) {
   static const auto allocate =
-      readerFunction<decltype(&SysAllocString)>(L"oleaut32.dll", "SysAllocString");
+      functionOf<decltype(&SysAllocString)>(L"oleaut32.dll", "SysAllocString");
   return allocate ? allocate(text) : nullptr;
 }
 
 void freeString(BSTR text) {
   static const auto release =
-      readerFunction<decltype(&SysFreeString)>(L"oleaut32.dll", "SysFreeString");
+      functionOf<decltype(&SysFreeString)>(L"oleaut32.dll", "SysFreeString");
   if (release) release(text);
 }
 
 HRESULT createStandardObject(HWND window, LONG object, REFIID id, void** made) {
-  static const auto create = readerFunction<decltype(&CreateStdAccessibleObject)>(
+  static const auto create = functionOf<decltype(&CreateStdAccessibleObject)>(
       L"oleacc.dll", "CreateStdAccessibleObject");
   return create ? create(window, object, id, made) : E_FAIL;
 }
 
 LRESULT resultFromObject(REFIID id, WPARAM wParam, IUnknown* object) {
   static const auto result =
-      readerFunction<decltype(&LresultFromObject)>(L"oleacc.dll", "LresultFromObject");
+      functionOf<decltype(&LresultFromObject)>(L"oleacc.dll", "LresultFromObject");
   return result ? result(id, wParam, object) : 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <commdlg.h>
 
+#include "toolkit/win32/loaded_later.h"
 #include "toolkit/win32/wide_strings.h"
 
 namespace tk::win32 {
@@ -52,7 +53,9 @@ std::optional<Colour> Win32ColourDialog::choose(Colour initial, std::string_view
     dialog.lpfnHook = setTitle;
     dialog.lCustData = reinterpret_cast<LPARAM>(wideTitle.c_str());
   }
-  const bool chosen = ChooseColorW(&dialog);
+  static const auto chooseColour =
+      functionOf<decltype(&ChooseColorW)>(L"comdlg32.dll", "ChooseColorW");
+  const bool chosen = chooseColour && chooseColour(&dialog);
   giveBackFocus(dialog.hwndOwner);
   if (!chosen) return std::nullopt;  // Cancel, or the dialog could not open
   return static_cast<Colour>(dialog.rgbResult & 0x00FFFFFF);
