@@ -10,10 +10,14 @@
 #include <QImageReader>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "toolkit/gif_decoder.h"
 
 namespace {
 
@@ -304,6 +308,53 @@ TEST(IconFiles, ScalableIconIsWellFormedSvgOnA32UnitGrid) {
   }
   EXPECT_FALSE(svg.hasError()) << svg.errorString().toStdString();
   EXPECT_GT(shapes, 5);
+}
+
+std::optional<tk::DecodedImage> decode(const QByteArray& bytes) {
+  return tk::decodeGif({reinterpret_cast<const unsigned char*>(bytes.data()),
+                        static_cast<std::size_t>(bytes.size())});
+}
+
+// The Windows program reads its pictures with a GIF reader of its own: it must see every pixel
+// as Qt's reader does.
+TEST(GifDecoder, ReadsThePicturesPixelForPixelAsQtDoes) {
+  for (const char* name : {"arrows.gif", "alarm.gif"}) {
+    const std::optional<tk::DecodedImage> decoded = decode(readResource(name));
+    ASSERT_TRUE(decoded) << name;
+    const QImage expected = loadResource(name).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(decoded->width, expected.width()) << name;
+    ASSERT_EQ(decoded->height, expected.height()) << name;
+    int differing = 0;
+    for (int y = 0; y < expected.height(); ++y) {
+      for (int x = 0; x < expected.width(); ++x) {
+        const QRgb want = expected.pixel(x, y);
+        const std::uint32_t got = decoded->pixels[std::size_t(y * expected.width() + x)];
+        differing += qAlpha(want) == 0 ? got != 0 : got != want;
+      }
+    }
+    EXPECT_EQ(differing, 0) << name;
+  }
+}
+
+// A damaged file is refused, never read past its end.
+TEST(GifDecoder, RefusesWhatIsNoWholeGif) {
+  const QByteArray whole = readResource("alarm.gif");
+  // The image's first code made the last one of the widest codes, which no data has defined yet.
+  int image = 13 + ((u8(whole, 10) & 0x80) ? 3 << ((u8(whole, 10) & 7) + 1) : 0);
+  while (image > 0 && u8(whole, image) == 0x21) image = skipSubBlocks(whole, image + 2);
+  ASSERT_TRUE(image > 0 && u8(whole, image) == 0x2C);
+  QByteArray undefinedCode = whole;
+  undefinedCode[image + 12] =
+      char(0xFF);  // after the descriptor, the code size and a block's length
+  undefinedCode[image + 13] = char(0xFF);
+  for (const auto& [what, bytes] : std::vector<std::pair<std::string, QByteArray>>{
+           {"nothing", {}},
+           {"a header alone", whole.left(13)},
+           {"half the file", whole.left(whole.size() / 2)},
+           {"another signature", QByteArray("PNG") + whole.mid(3)},
+           {"a code not yet defined", undefinedCode}}) {
+    EXPECT_FALSE(decode(bytes)) << what;
+  }
 }
 
 }  // namespace

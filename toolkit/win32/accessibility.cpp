@@ -30,8 +30,8 @@ void freeString(BSTR text) {
 }
 
 HRESULT createStandardObject(HWND window, LONG object, REFIID id, void** made) {
-  static const auto create = functionOf<decltype(&CreateStdAccessibleObject)>(
-      L"oleacc.dll", "CreateStdAccessibleObject");
+  static const auto create =
+      functionOf<decltype(&CreateStdAccessibleObject)>(L"oleacc.dll", "CreateStdAccessibleObject");
   return create ? create(window, object, id, made) : E_FAIL;
 }
 

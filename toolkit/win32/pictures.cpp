@@ -2,9 +2,13 @@
 
 #include <objidl.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 
+#include "toolkit/gif_decoder.h"
 #include "toolkit/win32/embedded_pictures.h"
 
 namespace tk::win32 {
@@ -21,7 +25,27 @@ void startGdiplus() {
   (void)started;
 }
 
+// A GIF read by our own reader: GDI+'s would load the system's imaging codecs for it.
+std::unique_ptr<Gdiplus::Bitmap> bitmapOf(const DecodedImage& image) {
+  auto bitmap = std::make_unique<Gdiplus::Bitmap>(image.width, image.height, PixelFormat32bppARGB);
+  const Gdiplus::Rect whole(0, 0, image.width, image.height);
+  Gdiplus::BitmapData pixels{};
+  if (bitmap->GetLastStatus() != Gdiplus::Ok ||
+      bitmap->LockBits(&whole, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB, &pixels) !=
+          Gdiplus::Ok) {
+    return nullptr;
+  }
+  for (int row = 0; row < image.height; ++row) {
+    std::copy_n(image.pixels.data() + std::size_t(row) * std::size_t(image.width), image.width,
+                reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(pixels.Scan0) +
+                                                 std::ptrdiff_t(row) * pixels.Stride));
+  }
+  bitmap->UnlockBits(&pixels);
+  return bitmap;
+}
+
 std::unique_ptr<Gdiplus::Bitmap> decode(const EmbeddedPicture& embedded) {
+  if (auto image = decodeGif({embedded.data, embedded.size})) return bitmapOf(*image);
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, embedded.size);
   if (memory == nullptr) return nullptr;
   std::copy_n(embedded.data, embedded.size, static_cast<unsigned char*>(GlobalLock(memory)));
