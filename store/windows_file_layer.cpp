@@ -371,10 +371,17 @@ class WindowsFileLayer final : public FileLayer {
     return running;
   }
 
+  // bcrypt, and under Wine the TLS library behind it (a megabyte), is loaded by the first save
+  // that needs a temporary name, not by every start.
   std::uint64_t unguessableNumber() override {
+    static const auto generate =
+        reinterpret_cast<decltype(&::BCryptGenRandom)>(reinterpret_cast<void*>(
+            ::GetProcAddress(::LoadLibraryW(L"bcrypt.dll"), "BCryptGenRandom")));
     std::uint64_t number = 0;
-    ::BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(&number), sizeof number,
-                      BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+    if (generate) {
+      generate(nullptr, reinterpret_cast<PUCHAR>(&number), sizeof number,
+               BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+    }
     return number;
   }
 };

@@ -8,7 +8,7 @@ namespace tk {
 
 namespace {
 
-constexpr int maxCodes = 4096;  // LZW codes are at most 12 bits wide
+constexpr int maxCodes = 4096;            // LZW codes are at most 12 bits wide
 constexpr long long maxPixels = 1 << 24;  // far above any picture of ours
 
 // The file's bytes, read forwards; every read past the end fails the decoding.
@@ -62,7 +62,8 @@ std::optional<std::vector<unsigned char>> decompress(const std::vector<unsigned 
   std::array<std::uint16_t, maxCodes> prefix{};
   std::array<unsigned char, maxCodes> suffix{};
   std::array<unsigned char, maxCodes> stack{};
-  for (int code = 0; code < clear; ++code) suffix[std::size_t(code)] = static_cast<unsigned char>(code);
+  for (int code = 0; code < clear; ++code)
+    suffix[std::size_t(code)] = static_cast<unsigned char>(code);
   std::vector<unsigned char> indices;
   indices.reserve(count);
   int codeSize = minCodeSize + 1;
@@ -126,8 +127,7 @@ std::optional<DecodedImage> decodeGif(std::span<const unsigned char> data) {
   DecodedImage image;
   image.width = in.word();
   image.height = in.word();
-  if (image.width == 0 || image.height == 0 ||
-      (long long)image.width * image.height > maxPixels) {
+  if (image.width == 0 || image.height == 0 || (long long)image.width * image.height > maxPixels) {
     return std::nullopt;
   }
   const int screenPacked = in.byte();
