@@ -407,10 +407,13 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_GETOBJECT:
-      // A dialog box is one to a reader too, which then reads its texts as it opens.
+      // A dialog box is one to a reader too, which then reads its texts as it opens, and its
+      // name is the form's where the form gives one (the About window's carries the version).
       if (form_.borderStyle == BorderStyle::FixedDialog) {
         if (LRESULT answer = answerGetObject(wParam, lParam, [this] {
-              return accessibleObject(window_, {{}, {}, ROLE_SYSTEM_DIALOG});
+              return accessibleObject(
+                  window_, {toWide(form_.accessibleName()), toWide(form_.accessibleDescription()),
+                            ROLE_SYSTEM_DIALOG});
             })) {
           return answer;
         }
