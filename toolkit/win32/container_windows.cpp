@@ -207,8 +207,8 @@ void ContainerWindow::paintFocus() {
 
 namespace {
 
-// A label reads as what it says and shows its caption as its value; the dial, given the role
-// of text, has its reading as both; a picture is only named.
+// A label reads as what it says and shows its caption as its value; another control given the
+// role of text has its words as both; a picture is only named.
 PaintedElement elementOf(const Control& child, double scale) {
   const bool shown = child.visible();
   const PixelRect area =
@@ -254,8 +254,7 @@ void ContainerWindow::notifySpokenChange(const Control& child) {
   const auto found = std::find(presented.begin(), presented.end(), &child);
   if (found == presented.end()) return;
   if (!told_[&child].tell(spokenText(child))) return;
-  // The dial's words change every second: finding the element's id costs nothing while no
-  // reader listens.
+  // Finding the element's id costs nothing while no reader listens.
   if (!readersHaveAsked() || !IsWinEventHookInstalled(EVENT_OBJECT_NAMECHANGE)) return;
   const long id = paintedChildId(handle_, static_cast<std::size_t>(found - presented.begin()));
   notifyNameChange(handle_, id);
