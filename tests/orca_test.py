@@ -20,6 +20,8 @@ import time
 
 import pyatspi
 
+from atspi_tree import descendants
+
 failures = []
 
 # Orca as its own launcher starts it, with two differences: its debug file is written a line at
@@ -135,14 +137,6 @@ def readout_seconds(window):
                 and node.getRoleName() == "label":
             parts[node.description] = int(node.name)
     return parts["Minutes of the reading"] * 60 + parts["Seconds of the reading"]
-
-
-def descendants(node):
-    for child in node:
-        if child is None:
-            continue
-        yield child
-        yield from descendants(child)
 
 
 def accessibility_bus_answers():
