@@ -102,6 +102,17 @@ def key(name):
     subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=True)
 
 
+def chord(modifier, name):
+    """A modifier held while a key is pressed, as a person presses them. Each key event goes
+    through the screen reader before the program gets it; on a busy machine `xdotool key alt+f`,
+    its events sent at once, opened no menu three times in a row."""
+    subprocess.run(["xdotool", "keydown", modifier], check=True)
+    time.sleep(0.3)
+    subprocess.run(["xdotool", "key", name], check=True)
+    time.sleep(0.3)
+    subprocess.run(["xdotool", "keyup", modifier], check=True)
+
+
 def type_text(text):
     subprocess.run(["xdotool", "type", "--delay", "50", text], check=True)
 
@@ -280,7 +291,7 @@ def run(orca, program_process):
     # from the menu reads its version line too, not only its title and the focused OK.
     for _ in range(3):  # a key pressed while Orca is still busy can go unnoticed
         mark = orca.mark()
-        key("alt+f")
+        chord("alt", "f")
         try:
             orca.wait_for("the Exit item with its shortcut", r"^Exit Ctrl\+Q", mark, 15)
             break
