@@ -173,12 +173,13 @@ void ContainerWindow::paint(HDC dc, const RECT& area) {
   paintBackground(canvas);
   const PixelRect painted{double(area.left), double(area.top), double(area.right - area.left),
                           double(area.bottom - area.top)};
-  for (const Control* child : paintedChildren(container_)) {
+  const std::vector<const Control*> children = paintedChildren(container_);
+  for (const Control* child : children) {
     if (areaOf(*child).intersects(painted)) {
       paintGraphical(canvas, *child);
     }
   }
-  paintFocus();
+  paintFocus(children);
   GdiFlush();
   SelectClipRgn(bufferDc_, nullptr);
   BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, bufferDc_,
@@ -194,10 +195,10 @@ RECT toRect(const PixelRect& area) {
 }  // namespace
 
 // A painted control's focus stop is a window of no size: the focus shows around the control.
-void ContainerWindow::paintFocus() {
+void ContainerWindow::paintFocus(const std::vector<const Control*>& children) {
   HWND focus = GetFocus();
   if (focus == nullptr || GetParent(focus) != handle_) return;
-  for (const Control* child : paintedChildren(container_)) {
+  for (const Control* child : children) {
     if (child->focusStop() && window_.handleOf(*child) == focus) {
       const RECT around = toRect(pixelRect(child->bounds(), window_.scale()));
       DrawFocusRect(bufferDc_, &around);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "toolkit/accessible_text.h"
 #include "toolkit/control.h"
@@ -73,7 +74,7 @@ class ContainerWindow {
   // Where a graphical child paints, in the window's font and scale.
   PixelRect areaOf(const Control& child) const;
   void invalidate(const PixelRect& area);
-  void paintFocus();
+  void paintFocus(const std::vector<const Control*>& children);
   // The buffer painted into, as large as the window; made anew when the window's size changes.
   void makeBuffer(HDC screen, int width, int height);
   void dropBuffer();
