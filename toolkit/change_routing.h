@@ -1,9 +1,9 @@
 #pragma once
 // Where a change to a control of a shown form goes: a change to the form itself to its window,
 // a windowed control's to its own view, a graphical control's (painted, with no window of its
-// own) to the container that paints it. Timers show nothing. A change that only assistive
-// technology hears (what a control tells a reader, an announcement) repaints nothing. The same
-// for every backend; each says what showing means.
+// own) to the container that paints it, and a painted focus stop's to both. Timers show nothing.
+// A change that only assistive technology hears (what a control tells a reader, an
+// announcement) repaints nothing. The same for every backend; each says what showing means.
 
 #include "toolkit/control.h"
 #include "toolkit/form.h"
@@ -31,15 +31,19 @@ void routeChange(const Form& form, Control& control, Property property, const Vi
     if (changesLook(property)) showing.repaintForm();
     return;
   }
+  auto container = containers.find(control.parent());
+  const bool parentShown = container != containers.end();
   if (auto view = views.find(&control); view != views.end()) {
     view->second->apply(property);
+    // A focus stop's view only takes the focus: its container still paints the control.
+    if (control.focusStop() && parentShown && changesLook(property)) {
+      showing.repaintIn(*container->second);
+    }
     return;
   }
-  if (control.kind() == Kind::Timer) return;
-  if (auto container = containers.find(control.parent()); container != containers.end()) {
-    if (changesLook(property)) showing.repaintIn(*container->second);
-    showing.tellReadersIn(*container->second);
-  }
+  if (control.kind() == Kind::Timer || !parentShown) return;
+  if (changesLook(property)) showing.repaintIn(*container->second);
+  showing.tellReadersIn(*container->second);
 }
 
 }  // namespace tk

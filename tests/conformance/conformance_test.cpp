@@ -396,14 +396,18 @@ TEST_F(Conformance, DialogFormIsAFixedToolWindowAtItsScreenPosition) {
 
 // The stopwatch's dial is painted, yet a keyboard user stops at it in its place in the tab order,
 // and a reader meeting it there reads what it says at that moment; it is no painted element as
-// well, which a reader would meet twice.
+// well, which a reader would meet twice. Its container still paints it.
 TEST_F(Conformance, APaintedFocusStopTakesTheFocusAndIsReadAsItIsNow) {
   backend_demo::ReadingForm reading(ui.platform());
   ui.showActive(reading);
   ASSERT_EQ(ui.focused(reading), &reading.cmdBefore);
   ui.press(Key::Tab);
   ASSERT_EQ(ui.focused(reading), &reading.shpReading);
+  ui.watchRepaints(reading);
   reading.shpReading.setAccessibleName("1 second");
+  EXPECT_TRUE(ui.repaintedNothing());
+  reading.shpReading.setFillColour(0x00FF00);  // still painted by its container
+  EXPECT_TRUE(ui.repaintedAt(140, 48)) << "the reading's middle";
   EXPECT_EQ(ui.accessibleName(reading.shpReading), "1 second");
   EXPECT_EQ(ui.accessibleRole(reading.shpReading), tk::AccessibleRole::StaticText);
   EXPECT_FALSE(ui.paintedElements(reading).contains("1 second"));

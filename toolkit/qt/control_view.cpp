@@ -39,7 +39,6 @@ void ControlView::apply(Property property) {
       applyOwn(property);
       break;
   }
-  afterApply(property);
 }
 
 QString ControlView::accessibleName() const { return toQString(control_.accessibleName()); }

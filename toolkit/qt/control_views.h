@@ -49,8 +49,6 @@ class ControlView {
   virtual void applyOwn(Property property) = 0;
   // What assistive technology calls the control: the model's accessible name.
   virtual QString accessibleName() const;
-  // Runs after every change is shown, the common properties' included.
-  virtual void afterApply(Property) {}
 
  private:
   Control& control_;
@@ -169,7 +167,7 @@ class FrameView : public ControlView {
 
 // A painted control the keyboard can stop at (the dial): a widget over it that paints nothing
 // but a focus rectangle while it has the focus and lets the mouse through. The control itself
-// is still painted by its container, which this view tells of every change. What it says is
+// is still painted by its container. What it says is
 // read live by its accessible interface, so that the focus finds the words of that moment.
 class FocusStopView : public ControlView {
  public:
@@ -177,11 +175,7 @@ class FocusStopView : public ControlView {
 
  protected:
   void applyOwn(Property) override {}
-  void afterApply(Property property) override;
   QString accessibleName() const override { return {}; }
-
- private:
-  ContainerWidget* container_;
 };
 
 // Fills a check box's or option button's background with a colour.

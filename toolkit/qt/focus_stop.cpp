@@ -2,7 +2,6 @@
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
-#include "toolkit/qt/container_widgets.h"
 #include "toolkit/qt/control_views.h"
 
 namespace tk::qt {
@@ -37,11 +36,6 @@ class FocusStopWidget : public QWidget {
 }  // namespace
 
 FocusStopView::FocusStopView(Control& control, QWidget* parent)
-    : ControlView(control, new FocusStopWidget(parent)),
-      container_(static_cast<ContainerWidget*>(parent)) {}
-
-void FocusStopView::afterApply(Property property) {
-  if (changesLook(property)) container_->showChange(control());
-}
+    : ControlView(control, new FocusStopWidget(parent)) {}
 
 }  // namespace tk::qt

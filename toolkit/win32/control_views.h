@@ -233,7 +233,7 @@ class FocusStopView : public ControlView {
   FocusStopView(Control& control, FormWindow& window, HWND parent);
 
  protected:
-  void applyOwn(Property property) override;
+  void applyOwn(Property) override {}
   void userAction(UINT, WPARAM, LPARAM) override {}
   PixelRect shownBounds(const PixelRect& designed) override;
   void answered(UINT message, WPARAM wParam) override;

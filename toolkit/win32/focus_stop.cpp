@@ -19,10 +19,6 @@ HWND createFocusStopWindow(FormWindow& window, HWND parent) {
 FocusStopView::FocusStopView(Control& control, FormWindow& window, HWND parent)
     : ControlView(control, window, createFocusStopWindow(window, parent)) {}
 
-void FocusStopView::applyOwn(Property property) {
-  if (changesLook(property)) repaintControl();
-}
-
 // No size: a window over the control would hide the container's painting of it.
 PixelRect FocusStopView::shownBounds(const PixelRect& designed) {
   return {designed.left, designed.top, 0, 0};
