@@ -120,6 +120,33 @@ screenshot "$output/stopwatch_exe_reading_focus.png"
 reading_moved_on() { [ "$(focused_line)" != "$met_reading" ] && reading_focused; }
 wait_for 50 reading_moved_on || fail "the focused reading stayed at $met_reading"
 
+# What a reader hears as it comes, from another process: `listen` starts a reader that prints
+# the focus, state-change, value-change and alert events of the next $1 seconds; `hear` waits for
+# it to end and puts them in `events`, the readout's changing texts left out.
+listen() {
+  "$wine_run" --keep-display "$reader" --events "$1" Stopwatch > "$work/events.txt" 2>&1 &
+  listener_pid=$!
+  wait_for 300 grep -q listening "$work/events.txt" ||
+    fail "the event listener did not start: $(cat "$work/events.txt")"
+}
+hear() {
+  wait "$listener_pid" || fail "the event listener failed: $(cat "$work/events.txt")"
+  events=$(tr -d '\r\0' < "$work/events.txt" | grep -vP '^(listening|value\tstatic text\t)')
+}
+
+# Tab reaching the alarm list, and the arrows choosing in it: a reader is told the focus is on
+# the chosen row, and says the list's value, not only its name.
+listen 8
+click 350 188  # Off, already chosen: the list takes the focus
+xdotool key --clearmodifiers shift+Tab Tab Up
+sleep 1
+hear
+grep -qP '^focus\tlist item\tOff\t' <<< "$events" ||
+  fail "Tab into the alarm list told no focus on its chosen row, Off: $events"
+grep -qP '^focus\tlist item\tOn\t' <<< "$events" ||
+  fail "Up in the alarm list told no focus on the row it chose, On: $events"
+xdotool key --clearmodifiers Down  # the alarm off again
+
 # The second hand moves; Stop stops it, Start starts it again.
 before=$(dial)
 wait_for 50 dial_moves "$before" || fail "the dial did not change within 5 s"

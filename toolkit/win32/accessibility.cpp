@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "toolkit/accessible_text.h"
+#include "toolkit/lists.h"
 #include "toolkit/win32/loaded_later.h"
 #include "toolkit/win32/wide_strings.h"
 
@@ -63,7 +64,7 @@ long childCountOf(IAccessible* object) {
 // The system's client object with a name, description, role and state of our own, and the
 // painted elements as simple children (ids after the system's own children). Where the system
 // has no object for the window, this one answers its name, description, role, state and place
-// alone.
+// alone. A list box's rows are simple children 1 to n where the system's object lacks them.
 class ClientObject : public IAccessible {
  public:
   ClientObject(HWND window, IAccessible* standard, OwnFacts own,
@@ -72,7 +73,10 @@ class ClientObject : public IAccessible {
         standard_(standard),
         own_(std::move(own)),
         painted_(std::move(painted)),
-        ownChildren_(childCountOf(standard)) {}
+        ownChildren_(childCountOf(standard)),
+        rowsOwn_(ownChildren_ < static_cast<long>(own_.rows.size())) {
+    if (rowsOwn_) ownChildren_ = static_cast<long>(own_.rows.size());
+  }
   virtual ~ClientObject() {
     if (standard_) standard_->Release();
   }
@@ -117,7 +121,7 @@ class ClientObject : public IAccessible {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** object) override {
-    if (paintedOf(child)) {
+    if (paintedOf(child) || rowOf(child) >= 0) {
       *object = nullptr;
       return S_FALSE;  // a simple element, answered by this object
     }
@@ -125,17 +129,20 @@ class ClientObject : public IAccessible {
   }
   HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
     if (const PaintedElement* element = paintedOf(child)) return text(element->name, name);
+    if (const long row = rowOf(child); row >= 0) return text(own_.rows[std::size_t(row)], name);
     if (isSelf(child) && !own_.name.empty()) return text(own_.name, name);
     return standard_ ? standard_->get_accName(child, name) : noAnswer();
   }
   HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
     if (const PaintedElement* element = paintedOf(child)) return text(element->value, value);
+    if (rowOf(child) >= 0) return text({}, value);
     return standard_ ? standard_->get_accValue(child, value) : noAnswer();
   }
   HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override {
     if (const PaintedElement* element = paintedOf(child)) {
       return text(element->description, description);
     }
+    if (rowOf(child) >= 0) return text({}, description);
     if (isSelf(child) && !own_.description.empty()) return text(own_.description, description);
     return standard_ ? standard_->get_accDescription(child, description) : noAnswer();
   }
@@ -143,6 +150,11 @@ class ClientObject : public IAccessible {
     if (const PaintedElement* element = paintedOf(child)) {
       role->vt = VT_I4;
       role->lVal = element->role;
+      return S_OK;
+    }
+    if (rowOf(child) >= 0) {
+      role->vt = VT_I4;
+      role->lVal = ROLE_SYSTEM_LISTITEM;
       return S_OK;
     }
     if (isSelf(child) && (own_.role != 0 || !standard_)) {
@@ -156,6 +168,14 @@ class ClientObject : public IAccessible {
     if (const PaintedElement* element = paintedOf(child)) {
       state->vt = VT_I4;
       state->lVal = STATE_SYSTEM_READONLY | (element->shown ? 0 : STATE_SYSTEM_INVISIBLE);
+      return S_OK;
+    }
+    if (const long row = rowOf(child); row >= 0) {
+      state->vt = VT_I4;
+      state->lVal = STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_FOCUSABLE;
+      if (row == own_.chosenRow) {
+        state->lVal |= STATE_SYSTEM_SELECTED | (GetFocus() == window_ ? STATE_SYSTEM_FOCUSED : 0);
+      }
       return S_OK;
     }
     if (!isSelf(child)) return standard_ ? standard_->get_accState(child, state) : noAnswer();
@@ -181,9 +201,19 @@ class ClientObject : public IAccessible {
     return standard_ ? standard_->get_accKeyboardShortcut(child, shortcut) : noAnswer();
   }
   HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* child) override {
+    if (rowsOwn_ && own_.chosenRow >= 0 && GetFocus() == window_) {
+      child->vt = VT_I4;
+      child->lVal = own_.chosenRow + 1;
+      return S_OK;
+    }
     return standard_ ? standard_->get_accFocus(child) : noAnswer();
   }
   HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* children) override {
+    if (rowsOwn_ && own_.chosenRow >= 0) {
+      children->vt = VT_I4;
+      children->lVal = own_.chosenRow + 1;
+      return S_OK;
+    }
     return standard_ ? standard_->get_accSelection(children) : noAnswer();
   }
   HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
@@ -203,6 +233,17 @@ class ClientObject : public IAccessible {
       *top = origin.y;
       *width = element->bounds.right - element->bounds.left;
       *height = element->bounds.bottom - element->bounds.top;
+      return S_OK;
+    }
+    if (const long row = rowOf(child); row >= 0) {
+      RECT bounds{};
+      SendMessageW(window_, LB_GETITEMRECT, WPARAM(row), reinterpret_cast<LPARAM>(&bounds));
+      POINT origin{bounds.left, bounds.top};
+      ClientToScreen(window_, &origin);
+      *left = origin.x;
+      *top = origin.y;
+      *width = bounds.right - bounds.left;
+      *height = bounds.bottom - bounds.top;
       return S_OK;
     }
     if (!standard_ && isSelf(child)) {
@@ -258,6 +299,12 @@ class ClientObject : public IAccessible {
   static bool isSelf(const VARIANT& child) {
     return child.vt == VT_I4 && child.lVal == CHILDID_SELF;
   }
+  // The index of the list row `child` names, where this object answers for the rows; else -1.
+  long rowOf(const VARIANT& child) const {
+    if (!rowsOwn_ || child.vt != VT_I4) return -1;
+    const long row = child.lVal - 1;
+    return row >= 0 && row < static_cast<long>(own_.rows.size()) ? row : -1;
+  }
   const PaintedElement* paintedOf(const VARIANT& child) const {
     if (child.vt != VT_I4) return nullptr;
     const long index = child.lVal - ownChildren_ - 1;
@@ -274,6 +321,7 @@ class ClientObject : public IAccessible {
   OwnFacts own_;
   std::vector<PaintedElement> painted_;
   long ownChildren_;
+  bool rowsOwn_;  // the system's object has no list rows: this one answers for them
   ULONG references_ = 1;
 };
 
@@ -322,6 +370,11 @@ OwnFacts ownFactsOf(const Control& control, HWND window) {
     if (check == BST_CHECKED) facts.addedState = STATE_SYSTEM_CHECKED;
     if (check == BST_INDETERMINATE) facts.addedState = STATE_SYSTEM_MIXED;
   }
+  if (control.kind() == Kind::ListBox) {
+    const auto& list = static_cast<const ListBase&>(control);
+    for (const std::string& row : list.items()) facts.rows.push_back(toWide(row));
+    facts.chosenRow = list.listIndex();
+  }
   return facts;
 }
 
@@ -364,6 +417,10 @@ void notifyDescriptionChange(HWND window, long childId) {
 
 void notifyStateChange(HWND window, long childId) {
   NotifyWinEvent(EVENT_OBJECT_STATECHANGE, window, OBJID_CLIENT, childId);
+}
+
+void notifyRowFocus(HWND window, long index) {
+  NotifyWinEvent(EVENT_OBJECT_FOCUS, window, OBJID_CLIENT, index + 1);
 }
 
 namespace {

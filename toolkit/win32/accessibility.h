@@ -27,11 +27,15 @@ struct OwnFacts {
   std::wstring description;
   long role = 0;        // ROLE_SYSTEM_*
   long addedState = 0;  // STATE_SYSTEM_* added to the system's (a button's check)
+  // A list box's rows, for a reader asking of them where the system's object has none (Wine's):
+  // each row a list item, the chosen one selected, and focused when the list has the focus.
+  std::vector<std::wstring> rows{};
+  long chosenRow = -1;
 };
 
 // What a windowed control's own object says: its name, its description (or its tooltip where
-// the form gives none, as Qt reads it), the role the form gives it, and whether a box or option
-// button is checked.
+// the form gives none, as Qt reads it), the role the form gives it, whether a box or option
+// button is checked, and a list box's rows.
 OwnFacts ownFactsOf(const Control& control, HWND window);
 
 // One painted element of a container: what it is called and shows, and where it lies.
@@ -64,6 +68,9 @@ void notifyNameChange(HWND window, long childId);
 void notifyValueChange(HWND window, long childId);
 void notifyDescriptionChange(HWND window, long childId);
 void notifyStateChange(HWND window, long childId);
+
+// Tells listening readers that the focus is on the row at `index` of the list box `window`.
+void notifyRowFocus(HWND window, long index);
 
 // Raises an announcement that the child `childId` of `window`'s client object names with
 // `text`: an alert event for the element, and UI Automation's notification where the system

@@ -185,9 +185,11 @@ class ListBoxView : public ViewOf<ListBox> {
  protected:
   void applyOwn(Property property) override;
   void userAction(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void answered(UINT message, WPARAM wParam) override;
 
  private:
   void showSelection();
+  void tellChosenRowFocused();
 };
 
 class ProgressBarView : public ViewOf<ProgressBar> {

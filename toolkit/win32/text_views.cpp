@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "toolkit/painting.h"
+#include "toolkit/win32/accessibility.h"
 #include "toolkit/win32/control_views.h"
 #include "toolkit/win32/form_window.h"
 #include "toolkit/win32/wide_strings.h"
@@ -202,11 +203,25 @@ void ListBoxView::showSelection() {
   }
 }
 
+// Wine's list box tells readers only that the list took the focus, and a reader then says its
+// name and size but not its value; nor does it tell of a row the arrows choose. The focus is told
+// to be on the chosen row, as Windows' own list boxes tell it.
+void ListBoxView::answered(UINT message, WPARAM) {
+  if (message == WM_SETFOCUS) tellChosenRowFocused();
+}
+
+void ListBoxView::tellChosenRowFocused() {
+  const auto index = static_cast<long>(SendMessageW(handle(), LB_GETCURSEL, 0, 0));
+  if (index >= 0 && GetFocus() == handle()) notifyRowFocus(handle(), index);
+}
+
 void ListBoxView::userAction(UINT message, WPARAM wParam, LPARAM) {
   if (message != WM_COMMAND || HIWORD(wParam) != LBN_SELCHANGE) return;
+  const int before = model().listIndex();
   const auto index = static_cast<int>(SendMessageW(handle(), LB_GETCURSEL, 0, 0));
   if (index >= 0) model().choose(index);
   showSelection();
+  if (model().listIndex() != before) tellChosenRowFocused();
 }
 
 }  // namespace tk::win32
