@@ -51,4 +51,15 @@ std::optional<std::string> ToldWords::tell(std::string now) {
   return std::exchange(told_, std::move(now));
 }
 
+bool ToldCheck::tell(int now) {
+  if (held_ || now == told_) return false;
+  told_ = now;
+  return true;
+}
+
+bool ToldCheck::release(int now) {
+  held_ = false;
+  return tell(now);
+}
+
 }  // namespace tk

@@ -36,4 +36,26 @@ class ToldWords {
   std::string told_;
 };
 
+// The check readers were last told of a check box or option button. A click's handling may tick
+// and untick a box (Clear Saved ticks itself, clears the slots and unticks itself): told of both
+// changes, a reader reads the box's state twice, "not checked", as if nothing had happened. So
+// the changes made while a click is handled are held, and once the handling is over readers hear
+// of the check only when it then differs from the one they were told.
+class ToldCheck {
+ public:
+  explicit ToldCheck(int told) : told_(told) {}
+
+  // The handling of a click begins: changes are held until `release`.
+  void hold() { held_ = true; }
+  // Whether readers are to hear of the check `now`: never while held; else when it differs from
+  // the check they were told, which `now` becomes.
+  bool tell(int now);
+  // The handling is over: whether readers are to hear of the check `now`, as `tell` says.
+  bool release(int now);
+
+ private:
+  int told_;
+  bool held_ = false;
+};
+
 }  // namespace tk

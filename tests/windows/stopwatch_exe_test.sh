@@ -147,6 +147,22 @@ grep -qP '^focus\tlist item\tOn\t' <<< "$events" ||
   fail "Up in the alarm list told no focus on the row it chose, On: $events"
 xdotool key --clearmodifiers Down  # the alarm off again
 
+# Clear Saved ticks itself, clears the slots and unticks itself: a reader hears only that the
+# slots were cleared, not the box's state twice. The Digital switch, clicked, tells its new state
+# once (and is put back).
+listen 8
+click 40 152   # Clear Saved
+click 496 336  # the Digital switch
+sleep 1
+hear
+grep -qP '^alert\t.*\tSlots cleared\t' <<< "$events" ||
+  fail "Clear Saved announced no cleared slots: $events"
+grep -qP '^state\tcheck button\tClear all saved slots\t' <<< "$events" &&
+  fail "Clear Saved told readers of a change of its check: $events"
+[ "$(grep -cP '^state\tcheck button\tDigital Clock On\t\tnot checked$' <<< "$events")" = 1 ] ||
+  fail "the Digital switch unticked did not tell its new state once: $events"
+click 496 336
+
 # The second hand moves; Stop stops it, Start starts it again.
 before=$(dial)
 wait_for 50 dial_moves "$before" || fail "the dial did not change within 5 s"

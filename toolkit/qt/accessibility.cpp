@@ -452,16 +452,13 @@ void forward(QAccessibleEvent* event) {
   QAccessible::installUpdateHandler(passOnUpdate);
 }
 
-// A check box that ticks and unticks itself in one click (Clear Saved) would tell a reader of
-// two changes, and the reader would read the box's state twice, "not checked", as if nothing
-// had happened. A box's check is told once the click's handling is over, and only when it
-// then differs from the check told before.
-std::map<QAbstractButton*, bool> toldChecks;
+// Qt tells of every change of a box's check as it is made; a click's handling may take one back
+// (ToldCheck). The changes are held until the event loop runs again, the click handled.
+std::map<QAbstractButton*, ToldCheck> toldChecks;
 
 void tellCheckIfChanged(QAbstractButton* box) {
   const auto told = toldChecks.find(box);
-  if (told == toldChecks.end() || told->second == box->isChecked()) return;
-  told->second = box->isChecked();
+  if (told == toldChecks.end() || !told->second.release(box->isChecked())) return;
   QAccessible::State changed;
   changed.checked = true;
   QAccessibleStateChangeEvent event(box, changed);
@@ -473,9 +470,10 @@ bool heldCheckChange(const QAccessibleEvent& event) {
   if (!static_cast<const QAccessibleStateChangeEvent&>(event).changedStates().checked) return false;
   auto* box = qobject_cast<QAbstractButton*>(event.object());
   if (box == nullptr || !box->isCheckable()) return false;
-  if (toldChecks.try_emplace(box, !box->isChecked()).second) {
-    QObject::connect(box, &QObject::destroyed, [box] { toldChecks.erase(box); });
-  }
+  // Readers were told the check before this change.
+  const auto [told, made] = toldChecks.try_emplace(box, !box->isChecked());
+  if (made) QObject::connect(box, &QObject::destroyed, [box] { toldChecks.erase(box); });
+  told->second.hold();
   QTimer::singleShot(0, box, [box] { tellCheckIfChanged(box); });
   return true;
 }

@@ -54,6 +54,12 @@ CaptionWidths captionWidthsOf(HWND button, int dpi) {
   return {glyph, textWidth, int(metrics.tmAveCharWidth)};
 }
 
+WPARAM checkOf(int value) {
+  return value == CheckBox::Checked  ? BST_CHECKED
+         : value == CheckBox::Grayed ? BST_INDETERMINATE
+                                     : BST_UNCHECKED;
+}
+
 DWORD commandButtonStyle(const CommandButton& button) {
   // A coloured button draws itself: the system's buttons take no face colour with visual styles.
   if (button.graphical()) return BS_OWNERDRAW;
@@ -143,18 +149,9 @@ void CheckedButtonView<Model>::applyOwn(Property property) {
     case Property::BackColour:
       InvalidateRect(this->handle(), nullptr, TRUE);
       break;
-    case Property::Value: {
-      const int value = static_cast<int>(this->model().value());
-      const WPARAM check = value == CheckBox::Checked  ? BST_CHECKED
-                           : value == CheckBox::Grayed ? BST_INDETERMINATE
-                                                       : BST_UNCHECKED;
-      const auto before = static_cast<WPARAM>(SendMessageW(this->handle(), BM_GETCHECK, 0, 0));
-      SendMessageW(this->handle(), BM_SETCHECK, check, 0);
-      // Wine's buttons raise no event when their check changes; where the system's buttons
-      // raise one too, a reader hears the same new state twice.
-      if (check != before) notifyStateChange(this->handle(), CHILDID_SELF);
+    case Property::Value:
+      showCheck();
       break;
-    }
     default:
       break;
   }
@@ -163,8 +160,34 @@ void CheckedButtonView<Model>::applyOwn(Property property) {
 template <typename Model>
 void CheckedButtonView<Model>::userAction(UINT message, WPARAM wParam, LPARAM) {
   if (message != WM_COMMAND || HIWORD(wParam) != BN_CLICKED) return;
+  if (toldCheck_) toldCheck_->hold();
   this->model().click();
-  this->apply(Property::Value);  // a handler may have put the box back
+  if (toldCheck_ && toldCheck_->release(static_cast<int>(this->model().value()))) {
+    showToldCheck();
+  }
+}
+
+// The window shows the check readers were told. Windows' buttons raise a state change when their
+// check is set, Wine's do not, so it is raised here too (where both raise one, a reader hears the
+// same new state twice). While a click is handled the window is left as it is: the handler may
+// put the box back, and neither the system nor this view then tells of a change. The first check
+// comes with the window and is news to nobody.
+template <typename Model>
+void CheckedButtonView<Model>::showCheck() {
+  const int value = static_cast<int>(this->model().value());
+  if (!toldCheck_) {
+    toldCheck_.emplace(value);
+    SendMessageW(this->handle(), BM_SETCHECK, checkOf(value), 0);
+  } else if (toldCheck_->tell(value)) {
+    showToldCheck();
+  }
+}
+
+template <typename Model>
+void CheckedButtonView<Model>::showToldCheck() {
+  const int value = static_cast<int>(this->model().value());
+  SendMessageW(this->handle(), BM_SETCHECK, checkOf(value), 0);
+  notifyStateChange(this->handle(), CHILDID_SELF);
 }
 
 // A caption the design gives room to is shown whole, also where the system's font is wider than

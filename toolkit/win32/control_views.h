@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "toolkit/accessible_text.h"
@@ -126,9 +127,12 @@ class CheckedButtonView : public ViewOf<Model> {
 
  private:
   void drawGlyphFocus(HDC dc);
+  void showCheck();
+  void showToldCheck();
 
   SolidBrush brush_;
-  bool glyphOnly_ = false;  // the design leaves no room for the caption
+  bool glyphOnly_ = false;              // the design leaves no room for the caption
+  std::optional<ToldCheck> toldCheck_;  // none before the window shows its first check
 };
 
 class CheckBoxView : public CheckedButtonView<CheckBox> {
