@@ -161,6 +161,8 @@ grep -qP '^state\tcheck button\tClear all saved slots\t' <<< "$events" &&
   fail "Clear Saved told readers of a change of its check: $events"
 [ "$(grep -cP '^state\tcheck button\tDigital Clock On\t\tnot checked$' <<< "$events")" = 1 ] ||
   fail "the Digital switch unticked did not tell its new state once: $events"
+# The seconds' progress bar moved meanwhile, and is never pushed to readers (nor does Wine's).
+grep -qP '^value\tprogress bar\t' <<< "$events" && fail "the progress bar's value was pushed: $events"
 click 496 336
 
 # The second hand moves; Stop stops it, Start starts it again.
