@@ -264,6 +264,23 @@ def run(process):
     wait_for("the digital readout back", 10,
              lambda: has_state(readout, pyatspi.STATE_SHOWING))
 
+    # Clear Saved ticks itself, clears the slots and unticks itself: a reader hears that the
+    # slots were cleared and nothing of the box's check, where the digital switch's was told.
+    check(any(t == "object:state-changed:checked" and n == "Digital Clock On"
+              for t, _, n, _ in events), "the digital switch's new check was told")
+    clear_saved = find(main_window, "check box", "Clear all saved slots")
+    if check(clear_saved is not None, "a check box named 'Clear all saved slots'"):
+        events.clear()
+        act(clear_saved, "Toggle")
+        wait_for("Clear Saved announcing the cleared slots", 10,
+                 lambda: any(t == "object:state-changed:showing" and r == "notification"
+                             and n == "Slots cleared" and d == 1 for t, r, n, d in events))
+        time.sleep(1)
+        pump()
+        told = [e for e in events
+                if e[0] == "object:state-changed:checked" and e[2] == "Clear all saved slots"]
+        check(not told, f"Clear Saved told no change of its check, not {told}")
+
     # The colour slider names the part it picks.
     slider = controls["Colour target: Second Hand"]
     check(slider.queryValue().currentValue == 0, "the slider starts at its top")
