@@ -4,8 +4,9 @@ Starts Orca with its debug log, then the stopwatch, and uses the keyboard alone:
 pressed says whether the watch runs; Shift+Tab to the reading says the reading of that moment,
 equal to the digital readout on screen, and a new one when it is reached again later; 30 s of
 running say nothing at all (no progress bar); an alarm set with the keyboard is announced once;
-Tab through the preset lists says nothing of their selection; Alt+F opens the File menu, whose
-items are read with their shortcuts, and About chosen there is read with its version.
+Tab through the preset lists says nothing of their selection; an alarm field is read with its
+value; Alt+F opens the File menu, whose items are read with their shortcuts, and About chosen
+there is read with its version.
 Every step waits for a condition with a deadline; nothing waits a fixed time except the
 quiet spells it checks.
 
@@ -273,7 +274,11 @@ def run(orca, program_process):
     mark = orca.mark()
     key("Up")
     orca.wait_for("On chosen", r"^On", mark)
+    mark = orca.mark()
     move_to(orca, r"Alarm second", "shift+Tab")
+    # The field says what it holds: the one character "0" was once dropped with the line's last
+    # character, leaving "Alarm second text, selected".
+    orca.wait_for("the alarm second's value", r"^0 selected", mark, 10)
     key("End")
     key("BackSpace")
     type_text("3")

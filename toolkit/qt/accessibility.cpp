@@ -4,6 +4,8 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QVariant>
@@ -364,6 +366,120 @@ class ComboBoxAccessible : public QAccessibleWidget {
   QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
 };
 
+// An edit field, as Qt's own interface gives it but for the text attributes. Qt 6.4 reports an
+// attribute run of no length at every offset, and Orca, which splits a line into runs to pick
+// each one's language, then drops the line's last character: a focused alarm field holding "0"
+// read as nothing ("Alarm minute text, selected"), the colour dialog's "#000000" as "#00000".
+// Here the one run is the whole text, with no attributes. Every QLineEdit of the program gets
+// it, the colour dialog's and the combo boxes' fields too.
+class LineEditAccessible : public QAccessibleWidget,
+                           public QAccessibleTextInterface,
+                           public QAccessibleEditableTextInterface {
+ public:
+  explicit LineEditAccessible(QLineEdit* edit)
+      : QAccessibleWidget(edit, QAccessible::EditableText) {}
+
+  QString text(QAccessible::Text type) const override {
+    if (type == QAccessible::Value) return shown();
+    QString text = QAccessibleWidget::text(type);
+    if (text.isEmpty() && type == QAccessible::Description) text = edit()->placeholderText();
+    return text;
+  }
+  void setText(QAccessible::Text type, const QString& text) override {
+    if (type == QAccessible::Value) {
+      edit()->setText(text);
+    } else {
+      QAccessibleWidget::setText(type, text);
+    }
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.editable = !edit()->isReadOnly();
+    state.readOnly = edit()->isReadOnly();
+    state.passwordEdit = edit()->echoMode() != QLineEdit::Normal;
+    state.selectableText = true;
+    return state;
+  }
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    if (type == QAccessible::EditableTextInterface) {
+      return static_cast<QAccessibleEditableTextInterface*>(this);
+    }
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+  // QAccessibleTextInterface
+  void selection(int index, int* start, int* end) const override {
+    *start = *end = 0;
+    if (index != 0 || !edit()->hasSelectedText()) return;
+    *start = edit()->selectionStart();
+    *end = *start + edit()->selectionLength();
+  }
+  int selectionCount() const override { return edit()->hasSelectedText() ? 1 : 0; }
+  void addSelection(int start, int end) override { setSelection(0, start, end); }
+  void removeSelection(int index) override {
+    if (index == 0) edit()->deselect();
+  }
+  void setSelection(int index, int start, int end) override {
+    if (index == 0) edit()->setSelection(start, end - start);
+  }
+  int cursorPosition() const override { return edit()->cursorPosition(); }
+  void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
+  QString text(int start, int end) const override {
+    return start > end ? QString() : shown().mid(start, end - start);
+  }
+  int characterCount() const override { return static_cast<int>(edit()->text().size()); }
+  QRect characterRect(int offset) const override {
+    const QString character = text(offset, offset + 1);
+    if (character.isEmpty()) return {};
+    // Where the cursor would stand before the character, measured from where it stands now.
+    const QRect cursor = edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const QFontMetrics metrics(edit()->font());
+    const QString shownText = shown();
+    const int x = cursor.center().x() + metrics.horizontalAdvance(shownText.left(offset)) -
+                  metrics.horizontalAdvance(shownText.left(edit()->cursorPosition()));
+    const QRect inField(x, cursor.top(), metrics.horizontalAdvance(character), metrics.height());
+    return {edit()->mapToGlobal(inField.topLeft()), inField.size()};
+  }
+  int offsetAtPoint(const QPoint& point) const override {
+    return edit()->cursorPositionAt(edit()->mapFromGlobal(point));
+  }
+  void scrollToSubstring(int start, int end) override {
+    edit()->setCursorPosition(end);
+    edit()->setCursorPosition(start);
+  }
+  QString attributes(int, int* start, int* end) const override {
+    *start = 0;
+    *end = characterCount();
+    return {};
+  }
+
+  // QAccessibleEditableTextInterface: each a change of the whole text, as typing makes one.
+  void deleteText(int start, int end) override {
+    edit()->setText(edit()->text().remove(start, end - start));
+  }
+  void insertText(int offset, const QString& text) override {
+    edit()->setText(edit()->text().insert(offset, text));
+  }
+  void replaceText(int start, int end, const QString& text) override {
+    edit()->setText(edit()->text().replace(start, end - start, text));
+  }
+
+ private:
+  QLineEdit* edit() const { return static_cast<QLineEdit*>(widget()); }
+  // What the field shows: a password field's text is not told.
+  QString shown() const {
+    switch (edit()->echoMode()) {
+      case QLineEdit::Normal:
+        return edit()->text();
+      case QLineEdit::NoEcho:
+        return {};
+      default:
+        return QString(edit()->text().size(), QLatin1Char('*'));
+    }
+  }
+};
+
 // A painted control's focus stop: what the control says, read at the moment it is asked for,
 // so the focus always finds the words of that moment (the reading now, not a second ago).
 class FocusStopAccessible : public QAccessibleWidget, public ReadOnlyText {
@@ -400,6 +516,7 @@ QAccessibleInterface* interfaceFor(const QString&, QObject* object) {
     return new ContainerAccessible(container);
   }
   if (QAccessibleInterface* item = menuItemInterface(object)) return item;
+  if (auto* edit = qobject_cast<QLineEdit*>(object)) return new LineEditAccessible(edit);
   const Control* control = linkedControl(object);
   if (control == nullptr) return nullptr;
   // A dialog box is one to a reader too, which then reads its texts as it opens.
