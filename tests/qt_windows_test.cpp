@@ -287,6 +287,22 @@ TEST_F(ClockWindowRenderTest, SliderPagesByFivePlaces) {
   EXPECT_EQ(frmClock.sldColourPick.value(), 0);
 }
 
+// Every arrow moves the vertical colour slider one place, as on Windows: Down and Right on
+// down the list of parts, Up and Left back up it.
+TEST_F(ClockWindowRenderTest, SliderArrowsStepOnePlace) {
+  auto* slider = qobject_cast<QSlider*>(tk::qt::widgetOf(frmClock.sldColourPick));
+  ASSERT_NE(slider, nullptr);
+  const struct {
+    Qt::Key key;
+    int value;
+  } steps[] = {
+      {Qt::Key_Right, 1}, {Qt::Key_Down, 2}, {Qt::Key_Left, 1}, {Qt::Key_Up, 0}, {Qt::Key_Left, 0}};
+  for (const auto& step : steps) {
+    QTest::keyClick(slider, step.key);
+    EXPECT_EQ(frmClock.sldColourPick.value(), step.value) << "after key " << step.key;
+  }
+}
+
 // Waits for the real loop's ticks until the readout shows `seconds`.
 bool waitForSeconds(clock_window::FrmClock& clock, const std::string& seconds) {
   return QTest::qWaitFor([&] { return clock.lblDigitalClockSeconds.caption() == seconds; }, 3000);

@@ -1,3 +1,4 @@
+#include <QKeyEvent>
 #include <QStyle>
 #include <QStyleOptionProgressBar>
 #include <algorithm>
@@ -10,6 +11,31 @@
 #include "toolkit/qt/strings.h"
 
 namespace tk::qt {
+
+namespace {
+
+// Left and Right on a vertical slider step as on Windows' own: Left back towards the minimum,
+// Right on towards the maximum, as Up and Down do. Qt's inverted controls, which make Up move a
+// handle whose minimum is at the top upwards, turn Left and Right round with them, so Right at
+// the first place said nothing and Left went down the list.
+class SideArrowsStep : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() != Qt::NoModifier && key->modifiers() != Qt::KeypadModifier) return false;
+    if (key->key() != Qt::Key_Left && key->key() != Qt::Key_Right) return false;
+    static_cast<QSlider*>(watched)->triggerAction(key->key() == Qt::Key_Left
+                                                      ? QAbstractSlider::SliderSingleStepSub
+                                                      : QAbstractSlider::SliderSingleStepAdd);
+    return true;
+  }
+};
+
+}  // namespace
 
 ProgressBarView::ProgressBarView(ProgressBar& bar, QWidget* parent) : ViewOf(bar, parent) {
   widget()->setTextVisible(false);
@@ -58,6 +84,7 @@ SliderView::SliderView(Slider& slider, QWidget* parent) : ViewOf(slider, parent)
   // Min at the top, and the Up arrow moves the handle up, towards it.
   widget()->setInvertedAppearance(vertical);
   widget()->setInvertedControls(vertical);
+  if (vertical) widget()->installEventFilter(new SideArrowsStep(widget()));
   widget()->setTickPosition(QSlider::TicksBelow);  // below, or right of a vertical one
   widget()->setTickInterval(1);
   widget()->setSingleStep(1);
