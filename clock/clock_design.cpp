@@ -51,8 +51,12 @@ void ClockDesign::describeForAssistiveTechnology() {
   cmdPreset.setAccessibility("Preset the reading from the two lists");
   optBackwards.setAccessibility("Count backwards");
   optForwards.setAccessibility("Count forwards");
+  // Their tooltips say what the lists are for; read after the names ("Preset minutes"), the
+  // same words would come twice, so a reader hears the range the lists hold instead.
   lstMinutes.setAccessibility("Preset minutes", "Minutes for Preset Now");
+  lstMinutes.setAccessibleDescription("From 0 to 59");
   lstSeconds.setAccessibility("Preset seconds", "Seconds for Preset Now");
+  lstSeconds.setAccessibleDescription("From 0 to 59");
   cmdChangeColour.setAccessibility("Change the colour of the part chosen with the slider");
   sldColourPick.setAccessibility("Colour target",
                                  "Colour target: second hand, minute hand, digital border, "
