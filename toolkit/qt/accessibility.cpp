@@ -376,8 +376,12 @@ class LineEditAccessible : public QAccessibleWidget,
                            public QAccessibleTextInterface,
                            public QAccessibleEditableTextInterface {
  public:
+  // The fields Qt makes itself, the colour dialog's, are kept as quiet as the toolkit's: its
+  // "#000000" was read twice as the focus came, as a new selection and as the focused field.
   explicit LineEditAccessible(QLineEdit* edit)
-      : QAccessibleWidget(edit, QAccessible::EditableText) {}
+      : QAccessibleWidget(edit, QAccessible::EditableText) {
+    quietFocusSelection(*edit);
+  }
 
   QString text(QAccessible::Text type) const override {
     if (type == QAccessible::Value) return shown();
@@ -651,6 +655,9 @@ void installAccessibleInterfaces() {
 }
 
 void quietFocusSelection(QWidget& field) {
+  constexpr const char* quieted = "tkFocusSelectionQuiet";
+  if (field.property(quieted).toBool()) return;
+  field.setProperty(quieted, true);
   field.installEventFilter(new FocusSelectionQuieter(&field));
 }
 
