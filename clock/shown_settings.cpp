@@ -64,6 +64,8 @@ void FrmClock::changeColourClicked() {
     *field = CommonDialog.colour();
   }
   showColours();
+  // OK and Cancel both bring the focus back to Change Colour; this says the colour was taken.
+  announce(sldColourPick.positionName() + " colour changed");
 }
 
 // The hands, the face, the readout's frame and the four readout labels in the record's colours.

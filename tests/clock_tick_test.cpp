@@ -268,6 +268,13 @@ TEST_F(ClockTest, EveryActionIsConfirmedByOneAnnouncement) {
       {"Clear Saved", [&] { clock->chkClearSaved.click(); }, "Slots cleared"},
       {"slider", [&] { clock->sldColourPick.slideTo(1); }, "Minute Hand"},
       {"slider to its own place", [&] { clock->sldColourPick.slideTo(1); }, nullptr},
+      {"Change Colour, OK",
+       [&] {
+         tp.colours.answers.push_back(0xFF0000);
+         clock->cmdChangeColour.click();
+       },
+       "Minute Hand colour changed"},
+      {"Change Colour, Cancel", [&] { clock->cmdChangeColour.click(); }, nullptr},
   };
   for (const Case& c : cases) {
     AnnouncementCounter counter;
