@@ -9,12 +9,16 @@
 # switch, so the thread's context switches say little. The main thread's sleeps are counted
 # instead: gaps of more than 20 ms between its system calls (strace), one per wake-up.
 #
-# usage: bench/windows_exe.sh [RUNS=5] [SECONDS=30]
+# Start-up swings widely from one launch to the next (a few hundred ms under load), so it is
+# taken over STARTS further launches of each, alternated, each ended as soon as its window shows.
+#
+# usage: bench/windows_exe.sh [RUNS=5] [SECONDS=30] [STARTS=21]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs="${1:-5}"
 seconds="${2:-30}"
+starts="${3:-21}"
 build=build/windows
 cmake --preset windows > /dev/null
 cmake --build --preset windows -j2 --target stopwatch floor_window_win32 sysinfo_probe > /dev/null
@@ -72,18 +76,27 @@ for _ in $(seq 600); do [ -n "$(window_of 'Untitled - Notepad')" ] && break; sle
 [ -n "$(window_of 'Untitled - Notepad')" ] || { echo "the desktop keeper showed no window" >&2; exit 1; }
 
 declare -A startup rss pss cpu wakes
-measure() {  # measure <name> <program> <title>
-  local workdir start window pid cpu_before
+launch() {  # launch <program> <title>: starts it, sets app_pid and window, and waits for it
+  local workdir start
   workdir="$(mktemp -d -p "$scratch")"
   start=$(now_us)
-  (cd "$workdir" && exec wine "$2" > "$scratch/program.log" 2>&1) &
+  (cd "$workdir" && exec wine "$1" > "$scratch/program.log" 2>&1) &
   app_pid=$!
-  until window="$(window_of "$3")" && [ -n "$window" ]; do
-    kill -0 "$app_pid" 2> /dev/null || { echo "$2 ended without showing its window:" >&2; cat "$scratch/program.log" >&2; exit 1; }
-    (($(now_us) - start < 60000000)) || { echo "$2 showed no window in 60 s" >&2; exit 1; }
+  until window="$(window_of "$2")" && [ -n "$window" ]; do
+    kill -0 "$app_pid" 2> /dev/null || { echo "$1 ended without showing its window:" >&2; cat "$scratch/program.log" >&2; exit 1; }
+    (($(now_us) - start < 60000000)) || { echo "$1 showed no window in 60 s" >&2; exit 1; }
     sleep 0.01
   done
-  startup[$1]+="$((($(now_us) - start) / 1000)) "
+  shown_after_ms=$((($(now_us) - start) / 1000))
+}
+end_program() {
+  kill "$app_pid"
+  wait "$app_pid" 2> /dev/null || true
+  app_pid=""
+}
+measure() {  # measure <name> <program> <title>
+  local pid cpu_before
+  launch "$2" "$3"
   pid=$(xprop -id "$window" _NET_WM_PID | awk '{ print $3 }')
   sleep 10
   rss[$1]+="$(smaps_kb "$pid" Rss) "
@@ -91,9 +104,7 @@ measure() {  # measure <name> <program> <title>
   cpu_before=$(cpu_ns "$pid")
   wakes[$1]+="$(sleeps "$pid" "$seconds") "
   cpu[$1]+="$((($(cpu_ns "$pid") - cpu_before) * 60 / seconds / 1000000)) "
-  kill "$app_pid"
-  wait "$app_pid" 2> /dev/null || true
-  app_pid=""
+  end_program
 }
 # A first start of each, not counted: Wine reads the DLLs and fonts from disk.
 seconds_asked=$seconds
@@ -106,11 +117,19 @@ for ((i = 0; i < runs; i++)); do
   measure stopwatch "$stopwatch" Stopwatch
   measure floor "$floor" Floor
 done
+for ((i = 0; i < starts; i++)); do
+  launch "$stopwatch" Stopwatch
+  startup[stopwatch]+="$shown_after_ms "
+  end_program
+  launch "$floor" Floor
+  startup[floor]+="$shown_after_ms "
+  end_program
+done
 
 echo "program file: $(stat -c %s "$stopwatch") bytes as built, $(unzip -Zl "$zip" stopwatch.exe |
   awk '{ print $4 }') bytes stripped in the ZIP; the ZIP $(stat -c %s "$zip") bytes"
 for name in stopwatch floor; do
-  echo "$name (medians of $runs; all values in brackets):"
+  echo "$name (medians of $runs, of $starts for start-up; all values in brackets):"
   echo "  start-up to the window shown: $(tr ' ' '\n' <<< "${startup[$name]}" | grep . | median) ms [${startup[$name]}]"
   echo "  RSS / PSS after 10 s: $(tr ' ' '\n' <<< "${rss[$name]}" | grep . | median) / $(tr ' ' '\n' <<< "${pss[$name]}" | grep . | median) kB"
   echo "  CPU per minute while running: $(tr ' ' '\n' <<< "${cpu[$name]}" | grep . | median) ms [${cpu[$name]}]"

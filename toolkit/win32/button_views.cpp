@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include "toolkit/painting.h"
 #include "toolkit/win32/accessibility.h"
@@ -7,6 +9,7 @@
 #include "toolkit/win32/control_views.h"
 #include "toolkit/win32/dpi.h"
 #include "toolkit/win32/form_window.h"
+#include "toolkit/win32/graphical_painter.h"
 #include "toolkit/win32/wide_strings.h"
 
 namespace tk::win32 {
@@ -25,33 +28,35 @@ struct CaptionWidths {
   int averageCharacter = 0;
 };
 
-// Measured on a hidden twin wide enough for any caption: Wine's common controls answer the ideal
-// size only up to the button's own width, which is what a cut caption is short of. User32's
-// buttons (no version 6 common controls) do not answer at all; they draw a 13-pixel glyph at
-// 96 DPI with half a character's gap.
-CaptionWidths captionWidthsOf(HWND button, int dpi) {
-  const std::wstring caption = windowText(button);
-  const auto font = static_cast<WPARAM>(SendMessageW(button, WM_GETFONT, 0, 0));
-  // A three-state box is laid out as a two-state one, whose ideal size Wine does answer.
-  DWORD kind = DWORD(GetWindowLongW(button, GWL_STYLE)) & BS_TYPEMASK;
-  if (kind == BS_3STATE || kind == BS_AUTO3STATE) kind = BS_CHECKBOX;
-  HWND twin = CreateWindowExW(0, L"BUTTON", caption.c_str(), WS_CHILD | kind, 0, 0, 0x4000, 0x100,
+// The glyph's part is measured once for each kind of button and DPI, on a hidden twin far wider
+// than its caption: Wine's common controls answer the ideal size only up to the button's own
+// width, which is what a cut caption is short of. User32's buttons (no version 6 common controls)
+// do not answer at all; they draw a 13-pixel glyph at 96 DPI with half a character's gap.
+int glyphWidthOf(HWND button, DWORD kind, int dpi, const TEXTMETRICW& metrics) {
+  static std::map<std::pair<DWORD, int>, int> measured;
+  const auto known = measured.find({kind, dpi});
+  if (known != measured.end()) return known->second;
+  HWND twin = CreateWindowExW(0, L"BUTTON", L"Glyph", WS_CHILD | kind, 0, 0, 0x4000, 0x100,
                               GetParent(button), nullptr, GetModuleHandleW(nullptr), nullptr);
-  SendMessageW(twin, WM_SETFONT, font, FALSE);
+  SendMessageW(twin, WM_SETFONT, SendMessageW(button, WM_GETFONT, 0, 0), FALSE);
   SIZE ideal{};
   const bool answered =
       SendMessageW(twin, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal)) && ideal.cx > 0;
-  const int textWidth = textWidthOf(twin);
-  HDC dc = GetDC(twin);
-  const HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(font));
-  TEXTMETRICW metrics;
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, oldFont);
-  ReleaseDC(twin, dc);
-  DestroyWindow(twin);
-  const int glyph = answered ? int(ideal.cx) - textWidth
+  const int glyph = answered ? int(ideal.cx) - textWidthOf(twin)
                              : MulDiv(13, dpi, defaultDpi) + metrics.tmAveCharWidth / 2;
-  return {glyph, textWidth, int(metrics.tmAveCharWidth)};
+  DestroyWindow(twin);
+  return measured[{kind, dpi}] = glyph;
+}
+
+CaptionWidths captionWidthsOf(HWND button, int dpi) {
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(button, WM_GETFONT, 0, 0));
+  TEXTMETRICW metrics;
+  GetTextMetricsW(measuringContext(font), &metrics);
+  // A three-state box is laid out as a two-state one, whose ideal size Wine does answer.
+  DWORD kind = DWORD(GetWindowLongW(button, GWL_STYLE)) & BS_TYPEMASK;
+  if (kind == BS_3STATE || kind == BS_AUTO3STATE) kind = BS_CHECKBOX;
+  return {glyphWidthOf(button, kind, dpi, metrics), textWidthOf(button),
+          int(metrics.tmAveCharWidth)};
 }
 
 WPARAM checkOf(int value) {

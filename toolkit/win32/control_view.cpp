@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "toolkit/painting.h"
@@ -7,12 +8,18 @@
 #include "toolkit/win32/container_windows.h"
 #include "toolkit/win32/control_views.h"
 #include "toolkit/win32/form_window.h"
+#include "toolkit/win32/graphical_painter.h"
 #include "toolkit/win32/wide_strings.h"
 
 namespace tk::win32 {
 
 namespace {
-constexpr wchar_t viewProperty[] = L"StopwatchToolkitView";
+// The view of each subclassed control window. Kept here rather than as a window property, which
+// under Wine costs a trip to its server on every message the control gets.
+std::unordered_map<HWND, ControlView*>& viewOfWindow() {
+  static std::unordered_map<HWND, ControlView*> views;
+  return views;
+}
 
 // The design lets a few windowed controls overlap a sibling by a single design pixel (the top
 // slot buttons over Load, the slider over the Load/Save frame). A native window fills its whole
@@ -47,23 +54,27 @@ ControlView::ControlView(Control& control, FormWindow& window, HWND handle)
     : control_(control), window_(window), handle_(handle) {
   // A frame's window answers for itself, its painted children included.
   if (control.kind() == Kind::Frame) return;
-  SetPropW(handle_, viewProperty, this);
+  viewOfWindow()[handle_] = this;
   systemProc_ = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&answerAccessibility)));
 }
 
 ControlView::~ControlView() {
-  if (systemProc_ == nullptr || !IsWindow(handle_)) return;
-  SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(systemProc_));
-  RemovePropW(handle_, viewProperty);
+  if (systemProc_ == nullptr) return;
+  const auto found = viewOfWindow().find(handle_);
+  if (found != viewOfWindow().end() && found->second == this) viewOfWindow().erase(found);
+  if (IsWindow(handle_)) {
+    SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(systemProc_));
+  }
 }
 
 // The control's accessible name and tooltip, where the system's object would read only the
 // window's text (a slot button shows no caption at all).
 LRESULT CALLBACK ControlView::answerAccessibility(HWND handle, UINT message, WPARAM wParam,
                                                   LPARAM lParam) {
-  auto* view = static_cast<ControlView*>(GetPropW(handle, viewProperty));
-  if (view == nullptr) return DefWindowProcW(handle, message, wParam, lParam);
+  const auto found = viewOfWindow().find(handle);
+  if (found == viewOfWindow().end()) return DefWindowProcW(handle, message, wParam, lParam);
+  ControlView* view = found->second;
   if (message == WM_GETOBJECT) {
     if (static_cast<long>(lParam) == OBJID_CLIENT) noteReaderAsked();
     if (LRESULT answer = answerGetObject(
@@ -79,18 +90,19 @@ LRESULT CALLBACK ControlView::answerAccessibility(HWND handle, UINT message, WPA
 void ControlView::apply(Property property) {
   const bool wasApplying = std::exchange(applying_, true);
   switch (property) {
-    case Property::Bounds: {
-      const PixelRect bounds =
-          shownBounds(pixelRect(clearOfWindowedSiblings(control_), window_.scale()));
-      SetWindowPos(handle_, nullptr, int(bounds.left), int(bounds.top), int(bounds.width),
-                   int(bounds.height), SWP_NOZORDER | SWP_NOACTIVATE);
+    case Property::Bounds:
+      place(shownBounds(pixelRect(clearOfWindowedSiblings(control_), window_.scale())));
       break;
-    }
     case Property::Visible:
-      ShowWindow(handle_, control_.visible() ? SW_SHOWNA : SW_HIDE);
+      // Each call is a trip to the window system: made only for a change.
+      if (bool(GetWindowLongW(handle_, GWL_STYLE) & WS_VISIBLE) != control_.visible()) {
+        ShowWindow(handle_, control_.visible() ? SW_SHOWNA : SW_HIDE);
+      }
       break;
     case Property::Enabled:
-      EnableWindow(handle_, control_.enabled());
+      if (bool(IsWindowEnabled(handle_)) != control_.enabled()) {
+        EnableWindow(handle_, control_.enabled());
+      }
       break;
     case Property::Accessibility:
       window_.showToolTip(handle_, control_.toolTip());
@@ -103,6 +115,19 @@ void ControlView::apply(Property property) {
   }
   applyOwn(property);
   applying_ = wasApplying;
+}
+
+// Moves the window only when its place changed. The first placement also brings it in front of
+// the controls made before it, as the design stacks them.
+void ControlView::place(const PixelRect& bounds) {
+  const RECT wanted{int(bounds.left), int(bounds.top), int(bounds.left + bounds.width),
+                    int(bounds.top + bounds.height)};
+  if (placedAt_ && EqualRect(&*placedAt_, &wanted)) return;
+  const bool first = !placedAt_;
+  placedAt_ = wanted;
+  SetWindowPos(handle_, first ? HWND_TOP : nullptr, wanted.left, wanted.top,
+               wanted.right - wanted.left, wanted.bottom - wanted.top,
+               SWP_NOACTIVATE | (first ? 0 : SWP_NOZORDER));
 }
 
 // Readers hear a new name or description of the window; the first ones, which come with the
@@ -135,13 +160,9 @@ std::wstring windowText(HWND handle) {
 
 int textWidthOf(HWND handle, UINT format) {
   const std::wstring caption = windowText(handle);
-  HDC dc = GetDC(handle);
-  const HGDIOBJ oldFont =
-      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(handle, WM_GETFONT, 0, 0)));
+  HDC dc = measuringContext(reinterpret_cast<HFONT>(SendMessageW(handle, WM_GETFONT, 0, 0)));
   RECT text{};
   DrawTextW(dc, caption.c_str(), -1, &text, DT_CALCRECT | DT_SINGLELINE | format);
-  SelectObject(dc, oldFont);
-  ReleaseDC(handle, dc);
   return int(text.right - text.left);
 }
 
@@ -155,8 +176,6 @@ HWND createControlWindow(const wchar_t* windowClass, DWORD style, DWORD extended
   HWND handle = CreateWindowExW(extendedStyle, windowClass, L"", WS_CHILD | style, 0, 0, 0, 0,
                                 parent, reinterpret_cast<HMENU>(window.nextControlId()),
                                 GetModuleHandleW(nullptr), nullptr);
-  // A later control lies in front of the earlier ones, as in the design.
-  SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   return handle;
 }
 

@@ -63,11 +63,13 @@ class ControlView {
   static LRESULT CALLBACK answerAccessibility(HWND handle, UINT message, WPARAM wParam,
                                               LPARAM lParam);
   void tellReaders();
+  void place(const PixelRect& bounds);
 
   Control& control_;
   FormWindow& window_;
   HWND handle_;
   WNDPROC systemProc_ = nullptr;  // the window class's own, which answers everything else
+  std::optional<RECT> placedAt_;  // in the parent's pixels
   bool applying_ = false;         // what the control notifies meanwhile is our own doing
   bool told_ = false;             // whether readers have heard of the window
   ToldWords toldName_;
@@ -86,7 +88,8 @@ int textWidthOf(HWND handle, UINT format = 0);
 // The width a container leaves its children inside its border, in pixels at `scale`.
 int innerWidthOf(const Container& container, double scale);
 
-// Creates a child window for a control: shown, in the form's font, in front of its siblings.
+// Creates a child window for a control. Its view shows it, in the form's font, and its first
+// placement brings it in front of the siblings made before it.
 HWND createControlWindow(const wchar_t* windowClass, DWORD style, DWORD extendedStyle, HWND parent,
                          FormWindow& window);
 

@@ -14,6 +14,7 @@
 #include "toolkit/win32/container_windows.h"
 #include "toolkit/win32/control_views.h"
 #include "toolkit/win32/dpi.h"
+#include "toolkit/win32/graphical_painter.h"
 #include "toolkit/win32/pictures.h"
 #include "toolkit/win32/wide_strings.h"
 #include "toolkit/window_style.h"
@@ -107,7 +108,7 @@ FormWindow::~FormWindow() {
   detach();
   DestroyWindow(window_);
   if (accelerators_) DestroyAcceleratorTable(accelerators_);
-  DeleteObject(font_);
+  deleteFont(font_);
 }
 
 HWND FormWindow::client() const { return containers_.at(&form_)->handle(); }
@@ -237,7 +238,7 @@ void FormWindow::fixSize() {
 
 void FormWindow::changeDpi(int dpi, const RECT& suggested) {
   dpi_ = dpi;
-  DeleteObject(std::exchange(font_, createMessageFont(dpi_)));
+  deleteFont(std::exchange(font_, createMessageFont(dpi_)));
   SetWindowPos(window_, nullptr, suggested.left, suggested.top, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   fixSize();

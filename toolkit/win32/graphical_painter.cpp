@@ -126,9 +126,7 @@ Room roomBeside(const Label& label, const PixelRect& box, double scale) {
 
 PixelRect labelArea(const Label& label, HFONT font, double scale) {
   const PixelRect box = pixelRect(label.bounds(), scale);
-  // Measured on a memory device context: no round trip to the window system.
-  static HDC measure = CreateCompatibleDC(nullptr);
-  useFont(measure, font);
+  HDC measure = measuringContext(font);
   RECT text{};
   const std::wstring caption = toWide(label.caption());
   DrawTextW(measure, caption.c_str(), -1, &text, DT_CALCRECT | DT_SINGLELINE);
@@ -150,6 +148,26 @@ PixelRect labelArea(const Label& label, HFONT font, double scale) {
 
 void useFont(HDC dc, HFONT font) {
   if (GetCurrentObject(dc, OBJ_FONT) != font) SelectObject(dc, font);
+}
+
+namespace {
+// A memory device context: measuring on it makes no round trip to the window system.
+HDC measuringDc() {
+  static HDC measure = CreateCompatibleDC(nullptr);
+  return measure;
+}
+}  // namespace
+
+HDC measuringContext(HFONT font) {
+  useFont(measuringDc(), font);
+  return measuringDc();
+}
+
+void deleteFont(HFONT font) {
+  if (GetCurrentObject(measuringDc(), OBJ_FONT) == font) {
+    SelectObject(measuringDc(), GetStockObject(SYSTEM_FONT));
+  }
+  DeleteObject(font);
 }
 
 std::unique_ptr<Gdiplus::Graphics> graphicsOn(const Canvas& canvas) {

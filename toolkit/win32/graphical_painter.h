@@ -32,6 +32,11 @@ struct Canvas {
 // made for the screen asks the X resource database twice (reading ~/.Xdefaults from disk each
 // time): a tick's labels did so a dozen times.
 void useFont(HDC dc, HFONT font);
+// A memory device context of the toolkit's own for measuring text in `font`, which it keeps
+// selected for the next measure in the same font.
+HDC measuringContext(HFONT font);
+// Deletes a form's font, first taking it out of the measuring context that may still hold it.
+void deleteFont(HFONT font);
 
 // GDI+ drawing on the canvas's image, within its clip; GDI's own drawing is done by then.
 std::unique_ptr<Gdiplus::Graphics> graphicsOn(const Canvas& canvas);
