@@ -278,6 +278,9 @@ LRESULT CALLBACK ContainerWindow::windowProc(HWND handle, UINT message, WPARAM w
 }
 
 LRESULT ContainerWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
+    window_.relayToToolTips(handle_, message, wParam, lParam);
+  }
   if (HWND child = notifyingChild(message, wParam, lParam)) {
     if (ControlView* view = window_.viewOf(child)) {
       switch (message) {

@@ -56,7 +56,7 @@ ControlView::ControlView(Control& control, FormWindow& window, HWND handle)
   if (control.kind() == Kind::Frame) return;
   viewOfWindow()[handle_] = this;
   systemProc_ = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&answerAccessibility)));
+      SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&controlProc)));
 }
 
 ControlView::~ControlView() {
@@ -68,10 +68,10 @@ ControlView::~ControlView() {
   }
 }
 
-// The control's accessible name and tooltip, where the system's object would read only the
-// window's text (a slot button shows no caption at all).
-LRESULT CALLBACK ControlView::answerAccessibility(HWND handle, UINT message, WPARAM wParam,
-                                                  LPARAM lParam) {
+// Every message to a control's window comes here first: readers get the control's accessible
+// name and description, where the system's object would read only the window's text (a slot
+// button shows no caption at all), and the tooltips see the mouse.
+LRESULT CALLBACK ControlView::controlProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
   const auto found = viewOfWindow().find(handle);
   if (found == viewOfWindow().end()) return DefWindowProcW(handle, message, wParam, lParam);
   ControlView* view = found->second;
@@ -81,6 +81,9 @@ LRESULT CALLBACK ControlView::answerAccessibility(HWND handle, UINT message, WPA
             wParam, lParam, [&] { return view->window().accessibleObjectOf(handle); })) {
       return answer;
     }
+  }
+  if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
+    view->window().relayToToolTips(handle, message, wParam, lParam);
   }
   const LRESULT result = CallWindowProcW(view->systemProc_, handle, message, wParam, lParam);
   view->answered(message, wParam);
@@ -173,8 +176,8 @@ int innerWidthOf(const Container& container, double scale) {
 
 HWND createControlWindow(const wchar_t* windowClass, DWORD style, DWORD extendedStyle, HWND parent,
                          FormWindow& window) {
-  HWND handle = CreateWindowExW(extendedStyle, windowClass, L"", WS_CHILD | style, 0, 0, 0, 0,
-                                parent, reinterpret_cast<HMENU>(window.nextControlId()),
+  HWND handle = CreateWindowExW(extendedStyle, windowClass, L"", WS_CHILD | WS_VISIBLE | style, 0,
+                                0, 0, 0, parent, reinterpret_cast<HMENU>(window.nextControlId()),
                                 GetModuleHandleW(nullptr), nullptr);
   return handle;
 }

@@ -60,8 +60,7 @@ class ControlView {
   FormWindow& window() const { return window_; }
 
  private:
-  static LRESULT CALLBACK answerAccessibility(HWND handle, UINT message, WPARAM wParam,
-                                              LPARAM lParam);
+  static LRESULT CALLBACK controlProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
   void tellReaders();
   void place(const PixelRect& bounds);
 
@@ -88,8 +87,9 @@ int textWidthOf(HWND handle, UINT format = 0);
 // The width a container leaves its children inside its border, in pixels at `scale`.
 int innerWidthOf(const Container& container, double scale);
 
-// Creates a child window for a control. Its view shows it, in the form's font, and its first
-// placement brings it in front of the siblings made before it.
+// Creates a child window for a control, visible from the start (its form's window is not yet
+// shown; its view hides it if need be). Its first placement brings it in front of the siblings
+// made before it.
 HWND createControlWindow(const wchar_t* windowClass, DWORD style, DWORD extendedStyle, HWND parent,
                          FormWindow& window);
 

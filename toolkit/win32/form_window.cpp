@@ -355,12 +355,21 @@ void FormWindow::showToolTip(HWND handle, const std::string& toolTip) {
   std::wstring text = toWide(toolTip);
   TTTOOLINFOW tool{};
   tool.cbSize = sizeof(tool);
-  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  // Not TTF_SUBCLASS: the control's view relays the mouse. The common controls' subclass would
+  // look itself up in a window property on every message the control gets, each lookup a trip
+  // to the Wine server (three for each item put into a preset list).
+  tool.uFlags = TTF_IDISHWND;
   tool.hwnd = window_;
   tool.uId = reinterpret_cast<UINT_PTR>(handle);
   tool.lpszText = text.data();
   SendMessageW(toolTips_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   SendMessageW(toolTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void FormWindow::relayToToolTips(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (toolTips_ == nullptr) return;
+  MSG relayed{handle, message, wParam, lParam, DWORD(GetMessageTime()), {}};
+  SendMessageW(toolTips_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
 IAccessible* FormWindow::accessibleObjectOf(HWND handle) const {

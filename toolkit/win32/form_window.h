@@ -70,6 +70,8 @@ class FormWindow : public ControlObserver {
   void askForAttention();
 
   void showToolTip(HWND handle, const std::string& toolTip);
+  // Hands a mouse message of a control's window to the tooltips, which show on a hover.
+  void relayToToolTips(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
   // What assistive technology reads of a control's or container's window: its accessible name,
   // description and role, and a container's painted children, which have no windows of their
   // own. Null where the system's own object says all. The caller owns one reference.
