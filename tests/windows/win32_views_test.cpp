@@ -86,6 +86,54 @@ TEST_F(Win32ViewsTest, ANewDpiScalesTheWindowAndEveryControl) {
   EXPECT_EQ(pixelAt(px(130), px(180)), RGB(255, 0, 0)) << "the circle, where it now is";
 }
 
+// A control's tooltip shows while the pointer rests on it, and a frame's on the frame.
+TEST_F(Win32ViewsTest, ATooltipShowsWhileThePointerRestsOnItsWindow) {
+  form.chkFlag.setAccessibility("Flag", "Tooltip of the flag");
+  form.fraGroup.setAccessibility("Group", "Tooltip of the group");
+  form.show();
+  pump();
+  HWND tips = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM found) {
+        wchar_t className[64] = {};
+        GetClassNameW(window, className, 64);
+        if (std::wstring(className) != TOOLTIPS_CLASSW) return TRUE;
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&tips));
+  ASSERT_NE(tips, nullptr) << "no tooltips were made";
+  const struct {
+    const tk::Control* control;
+    const wchar_t* text;
+  } cases[] = {{&form.chkFlag, L"Tooltip of the flag"}, {&form.fraGroup, L"Tooltip of the group"}};
+  for (const auto& [control, text] : cases) {
+    HWND hovered = handle(*control);
+    POINT corner{2, 2};  // clear of the frame's caption and children
+    ClientToScreen(hovered, &corner);
+    SetCursorPos(corner.x - 1, corner.y);
+    INPUT move{};  // a pointer that moves onto the window, as a hand's does
+    move.type = INPUT_MOUSE;
+    move.mi.dwFlags = MOUSEEVENTF_MOVE;
+    move.mi.dx = 1;
+    sendInputs({move});
+    wchar_t shown[80] = {};
+    const ULONGLONG deadline = GetTickCount64() + 5000;
+    while (!IsWindowVisible(tips) && GetTickCount64() < deadline) {
+      pump();
+      Sleep(10);
+    }
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.lpszText = shown;
+    EXPECT_TRUE(IsWindowVisible(tips) &&
+                SendMessageW(tips, TTM_GETCURRENTTOOLW, 0, reinterpret_cast<LPARAM>(&tool)))
+        << "no tooltip over " << control->name();
+    EXPECT_STREQ(shown, text);
+  }
+}
+
 // Wine's font is wider than the one the design was laid out in: a one-line caption wider than
 // its label's box shows whole on the screen, and goes with a change to a shorter one.
 TEST_F(Win32ViewsTest, ALabelsWholeCaptionShowsAndGoesWithAChange) {
