@@ -12,7 +12,7 @@
 # Start-up swings widely from one launch to the next (a few hundred ms under load), so it is
 # taken over STARTS further launches of each, alternated, each ended as soon as its window shows.
 #
-# usage: bench/windows_exe.sh [RUNS=5] [SECONDS=30] [STARTS=21]
+# usage: bench/windows_exe.sh [RUNS=5] [SECONDS=30] [STARTS=21]   (RUNS 0: start-up alone)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -131,6 +131,7 @@ echo "program file: $(stat -c %s "$stopwatch") bytes as built, $(unzip -Zl "$zip
 for name in stopwatch floor; do
   echo "$name (medians of $runs, of $starts for start-up; all values in brackets):"
   echo "  start-up to the window shown: $(tr ' ' '\n' <<< "${startup[$name]}" | grep . | median) ms [${startup[$name]}]"
+  ((runs > 0)) || continue  # start-up alone
   echo "  RSS / PSS after 10 s: $(tr ' ' '\n' <<< "${rss[$name]}" | grep . | median) / $(tr ' ' '\n' <<< "${pss[$name]}" | grep . | median) kB"
   echo "  CPU per minute while running: $(tr ' ' '\n' <<< "${cpu[$name]}" | grep . | median) ms [${cpu[$name]}]"
   echo "  main-thread sleeps in $seconds s: $(tr ' ' '\n' <<< "${wakes[$name]}" | grep . | median) [${wakes[$name]}]"
