@@ -212,8 +212,14 @@ click 352 44  # Preset Now
 preset_read() { read_tree && spoken_reading | grep -qP '^12 minutes (3[6-9]|4\d) seconds$'; }
 wait_for 100 preset_read ||
   fail "12 and 35 typed in the preset lists, then Preset Now, read $(spoken_reading), not 12:36 on"
+# A reader hears Reset confirm what it did. It reads the words when it gets to the event, so
+# nothing else is announced meanwhile: a busy machine may keep it waiting for seconds.
+listen 8
 click 456 48  # Reset
 wait_for 50 hand_near_top || fail "Reset did not bring the hand back near 12 o'clock"
+hear
+grep -qP '^alert\t.*\tReset to 0 minutes 0 seconds\t' <<< "$events" ||
+  fail "a reader heard no confirmation of Reset: $events"
 
 # The alarm at 0:3, on: after a reset the alarm picture blinks over the dial.
 # The alarm switched on from the keyboard: a click on "Off", already chosen, gives the list the
@@ -225,8 +231,7 @@ xdotool key --clearmodifiers End BackSpace BackSpace BackSpace
 xdotool type --delay 50 3
 # It blinks for about three seconds, on and off every tenth of a second: one watcher keeps
 # grabbing the dial's middle, tens of times a second, where a screenshot each look could miss it.
-# A reader in another process listens for the alarm's announcement meanwhile, and hears Reset
-# confirm what it did before it.
+# A reader in another process listens for the alarm's announcement meanwhile.
 "$wine_run" --keep-display "$reader" --alert 120 Stopwatch "Alarm:" > "$work/alerts.txt" 2>&1 &
 alert_pid=$!
 wait_for 300 grep -q listening "$work/alerts.txt" || fail "the alert listener did not start: $(cat "$work/alerts.txt")"
@@ -242,8 +247,6 @@ screenshot "$output/stopwatch_exe_alarm.png"
 wait_for 50 alarm_picture_hidden || fail "the alarm picture did not go away again: no blinking"
 wait "$alert_pid" && grep -qx 'Alarm: 0 minutes 3 seconds' "$work/alerts.txt" ||
   fail "a reader heard no announcement of the alarm: $(cat "$work/alerts.txt")"
-grep -qx 'Reset to 0 minutes 0 seconds' "$work/alerts.txt" ||
-  fail "a reader heard no confirmation of Reset: $(cat "$work/alerts.txt")"
 
 # Ctrl+A from the alarm seconds box opens the About window.
 click 285 201
