@@ -88,6 +88,18 @@ inline void clickAt(HWND window, POINT point) {
   sendInputs({down, up});
 }
 
+// The pointer moved onto `point` of `window` from the pixel to its left, as a hand moves it: a
+// move of no distance brings no message.
+inline void moveOnto(HWND window, POINT point) {
+  ClientToScreen(window, &point);
+  SetCursorPos(point.x - 1, point.y);
+  INPUT move{};
+  move.type = INPUT_MOUSE;
+  move.mi.dwFlags = MOUSEEVENTF_MOVE;
+  move.mi.dx = 1;
+  sendInputs({move});
+}
+
 inline std::wstring textOf(HWND window) {
   wchar_t text[256] = {};
   GetWindowTextW(window, text, 256);

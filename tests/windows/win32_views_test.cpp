@@ -109,15 +109,7 @@ TEST_F(Win32ViewsTest, ATooltipShowsWhileThePointerRestsOnItsWindow) {
     const wchar_t* text;
   } cases[] = {{&form.chkFlag, L"Tooltip of the flag"}, {&form.fraGroup, L"Tooltip of the group"}};
   for (const auto& [control, text] : cases) {
-    HWND hovered = handle(*control);
-    POINT corner{2, 2};  // clear of the frame's caption and children
-    ClientToScreen(hovered, &corner);
-    SetCursorPos(corner.x - 1, corner.y);
-    INPUT move{};  // a pointer that moves onto the window, as a hand's does
-    move.type = INPUT_MOUSE;
-    move.mi.dwFlags = MOUSEEVENTF_MOVE;
-    move.mi.dx = 1;
-    sendInputs({move});
+    moveOnto(handle(*control), {2, 2});  // clear of the frame's caption and children
     wchar_t shown[80] = {};
     const ULONGLONG deadline = GetTickCount64() + 5000;
     while (!IsWindowVisible(tips) && GetTickCount64() < deadline) {
