@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/control_placement.h"
 #include "toolkit/testing/test_platform.h"
 #include "toolkit/toolkit.h"
 
@@ -353,3 +354,40 @@ TEST(Shortcuts, ReadFromTheirTextAndWrittenBackAsMenusShowThem) {
 }
 
 }  // namespace
+
+// Where a windowed control is shown: clear of a larger windowed sibling it overlaps by one design
+// pixel, and widened for a caption or text its design has no room for.
+TEST(ControlPlacement, GivesWayToALargerSiblingAndWidensForItsText) {
+  tk::testing::TestPlatform tp;
+  tk::Form form(tp.platform, "form", "Form", 3000, 3000);
+  // A frame 100 px wide at x 20; a button overlapping its top edge by one pixel; a box at 80.
+  tk::Frame frame{form, "frame", "Group", {300, 300, 1500, 900}, 0};
+  tk::CommandButton button{form, "button", "Go", {600, 165, 600, 150}, 1};
+  tk::TextBox box{frame, "box", "", {1200, 150, 300, 300}, 2};
+  tk::CheckBox check{form, "check", "Check", {0, 1500, 450, 300}, 3};
+  tk::ListBox list{form, "list", {"x"}, {0, 2100, 300, 300}, 4};
+
+  struct Case {
+    const char* what;
+    const tk::Control& control;
+    double needed;  // pixels its text needs
+    tk::PixelRect expected;
+  };
+  const std::vector<Case> cases = {
+      {"a button overlapping a larger frame by a pixel gives way", button, 0, {40, 11, 40, 9}},
+      {"a wider caption widens a button evenly", button, 60, {30, 11, 60, 9}},
+      {"a button never widens past its container", button, 500, {0, 11, 200, 9}},
+      {"a text box widens to the right, within its frame", box, 40, {80, 10, 20, 20}},
+      {"a check box widens to the right", check, 70, {0, 100, 70, 20}},
+      {"a list keeps its design", list, 90, {0, 140, 20, 20}},
+      {"a text that fits changes nothing", check, 10, {0, 100, 30, 20}},
+  };
+  for (const Case& c : cases) {
+    const double room = c.control.parent() == &form ? 200 : 100;
+    const tk::PixelRect shown = tk::placementOf(c.control, 1, c.needed, room);
+    EXPECT_EQ(shown.left, c.expected.left) << c.what;
+    EXPECT_EQ(shown.top, c.expected.top) << c.what;
+    EXPECT_EQ(shown.width, c.expected.width) << c.what;
+    EXPECT_EQ(shown.height, c.expected.height) << c.what;
+  }
+}

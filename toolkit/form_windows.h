@@ -1,7 +1,8 @@
 #pragma once
 // The windows showing forms, one a shown form, as each window system keeps them: a form's window
 // is made when the form is first shown and follows its changes until the form is unloaded; a
-// catch-up of the event loop holds what every window shows until it ends.
+// catch-up of the event loop holds what every window shows until it ends; when the last window
+// goes, the program's loop quits.
 
 #include <cstddef>
 #include <map>
@@ -9,6 +10,7 @@
 
 #include "toolkit/event_loop.h"
 #include "toolkit/form.h"
+#include "toolkit/services.h"
 
 namespace tk {
 
@@ -67,6 +69,31 @@ class FormWindows : public CatchUpListener {
 
  private:
   std::map<const Form*, std::unique_ptr<Window>> windows_;
+};
+
+// A window system that shows each form in a `Window` (which also has `present()`, `detach()`
+// and `askForAttention()`). The backend says how a window that goes is disposed of and how the
+// loop is told to quit.
+template <class Window>
+class WindowSystemOf : public WindowSystem, public FormWindows<Window> {
+ public:
+  void show(Form& form) override { this->windowFor(form).present(); }
+  void unload(Form& form) override {
+    std::unique_ptr<Window> window = this->take(form);
+    if (!window) return;
+    window->detach();
+    disposeLater(std::move(window));
+    if (this->windowCount() == 0) quitLoop();
+  }
+  void askForAttention(Form& form) override {
+    if (Window* window = this->windowOf(form)) window->askForAttention();
+  }
+
+ protected:
+  // Unloading often happens inside the window's own event (its OK button, its close box): the
+  // window is destroyed once that event is over.
+  virtual void disposeLater(std::unique_ptr<Window> window) = 0;
+  virtual void quitLoop() = 0;
 };
 
 }  // namespace tk

@@ -6,6 +6,7 @@
 #include "toolkit/qt/control_views.h"
 #include "toolkit/qt/geometry.h"
 #include "toolkit/qt/strings.h"
+#include "toolkit/view_building.h"
 
 namespace tk::qt {
 
@@ -48,36 +49,24 @@ void ControlView::applyAll() {
 }
 
 namespace {
-template <typename View>
-std::unique_ptr<ControlView> viewOf(Control& control, QWidget* parent) {
-  return std::make_unique<View>(static_cast<typename View::ModelType&>(control), parent);
-}
+// The view class of each kind of control.
+struct ViewKinds {
+  using Base = ControlView;
+  using FocusStop = FocusStopView;
+  using CommandButton = CommandButtonView;
+  using CheckBox = CheckBoxView;
+  using OptionButton = OptionButtonView;
+  using TextBox = TextBoxView;
+  using ComboBox = ComboBoxView;
+  using ListBox = ListBoxView;
+  using ProgressBar = ProgressBarView;
+  using Slider = SliderView;
+  using PictureBox = PictureBoxView;
+};
 }  // namespace
 
 std::unique_ptr<ControlView> makeView(Control& control, QWidget* parent) {
-  if (control.focusStop()) return std::make_unique<FocusStopView>(control, parent);
-  switch (control.kind()) {
-    case Kind::CommandButton:
-      return viewOf<CommandButtonView>(control, parent);
-    case Kind::CheckBox:
-      return viewOf<CheckBoxView>(control, parent);
-    case Kind::OptionButton:
-      return viewOf<OptionButtonView>(control, parent);
-    case Kind::TextBox:
-      return viewOf<TextBoxView>(control, parent);
-    case Kind::ComboBox:
-      return viewOf<ComboBoxView>(control, parent);
-    case Kind::ListBox:
-      return viewOf<ListBoxView>(control, parent);
-    case Kind::ProgressBar:
-      return viewOf<ProgressBarView>(control, parent);
-    case Kind::Slider:
-      return viewOf<SliderView>(control, parent);
-    case Kind::PictureBox:
-      return viewOf<PictureBoxView>(control, parent);
-    default:
-      return nullptr;
-  }
+  return makeViewOfKind<ViewKinds>(control, parent);
 }
 
 FrameView::FrameView(Frame& frame, FrameWidget* widget) : ControlView(frame, widget) {}

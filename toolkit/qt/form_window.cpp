@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "toolkit/change_routing.h"
-#include "toolkit/keyboard_focus.h"
 #include "toolkit/menu.h"
 #include "toolkit/qt/accessibility.h"
 #include "toolkit/qt/geometry.h"
@@ -47,19 +45,19 @@ QKeySequence keySequenceOf(const Shortcut& shortcut) {
 }  // namespace
 
 FormWindow::FormWindow(Form& form)
-    : form_(form), client_((installAccessibleInterfaces(), new ClientAreaWidget(form, this))) {
+    : FormWindowBase(form),
+      client_((installAccessibleInterfaces(), new ClientAreaWidget(form, this))) {
   setObjectName(toQString(form.name()));
   linkToControl(*this, form);
   setFont(toolkitFont());
   setWindowTitle(toQString(form.caption()));
   showAccessibility();
-  for (Menu* menu : form.menus()) addMenu(nullptr, *menu);
+  addMenus();
 
   client_->setFixedSize(toPixels(form.bounds().width), toPixels(form.bounds().height));
   if (form.mousePointer == MousePointer::ArrowHourglass) client_->setCursor(Qt::BusyCursor);
   setCentralWidget(client_);
-  containers_[&form] = client_;
-  addControls(form, client_);
+  addControls(*client_);
   watchKeys();
   setWindowStyle();
 }
@@ -67,16 +65,12 @@ FormWindow::FormWindow(Form& form)
 FormWindow::~FormWindow() { detach(); }
 
 QWidget* FormWindow::widgetOf(const Control& control) const {
-  if (auto view = views_.find(&control); view != views_.end()) return view->second->widget();
-  // Only a container is looked for among the containers: casting another control is undefined.
-  if (const auto* container = dynamic_cast<const Container*>(&control)) {
-    if (auto found = containers_.find(container); found != containers_.end()) return found->second;
-  }
-  return nullptr;
+  if (ControlView* view = viewOf(control)) return view->widget();
+  return containerOf(control);
 }
 
 void FormWindow::setWindowStyle() {
-  const WindowStyle style = windowStyleOf(form_);
+  const WindowStyle style = windowStyleOf(form());
   if (!style.titleBar) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     return;
@@ -92,99 +86,83 @@ void FormWindow::setWindowStyle() {
 
 // A name of its own where the form gives one (a reader then says it instead of the title).
 void FormWindow::showAccessibility() {
-  setAccessibleName(toQString(form_.accessibleName()));
-  setAccessibleDescription(toQString(form_.accessibleDescription()));
+  setAccessibleName(toQString(form().accessibleName()));
+  setAccessibleDescription(toQString(form().accessibleDescription()));
 }
 
-void FormWindow::addMenu(QMenu* parentMenu, Menu& menu) {
-  const QString caption = toQString(menu.caption());
-  if (!menu.items().empty()) {
-    QMenu* submenu = parentMenu ? parentMenu->addMenu(caption) : menuBar()->addMenu(caption);
+void FormWindow::addMenus() {
+  auto addSubmenu = [this](QMenu* parent, Menu& menu) {
+    const QString caption = toQString(menu.caption());
+    QMenu* submenu = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
     submenu->setObjectName(toQString(menu.name()));
-    for (Menu* item : menu.items()) addMenu(submenu, *item);
-    return;
-  }
-  QAction* action = parentMenu ? parentMenu->addAction(caption) : menuBar()->addAction(caption);
-  action->setObjectName(toQString(menu.name()));
-  if (const std::optional<Shortcut>& shortcut = menu.shortcut()) {
-    action->setShortcut(keySequenceOf(*shortcut));
-    menuShortcuts_.push_back(action->shortcut());
-  }
-  connect(action, &QAction::triggered, this, [this, &menu] {
-    if (!detached_) menu.click();
-  });
-}
-
-void FormWindow::addControls(Container& container, QWidget* containerWidget) {
-  auto makeFrame = [this](Frame& frame, QWidget* parent) {
-    auto* frameWidget = new FrameWidget(frame, parent);
-    containers_[&frame] = frameWidget;
-    std::unique_ptr<ControlView> view = std::make_unique<FrameView>(frame, frameWidget);
-    return std::pair<std::unique_ptr<ControlView>, QWidget*>(std::move(view), frameWidget);
+    return submenu;
   };
-  auto makeControlView = [](Control& control, QWidget* parent) {
-    return makeView(control, parent);
+  auto addItem = [this](QMenu* parent, Menu& item) {
+    const QString caption = toQString(item.caption());
+    QAction* action = parent ? parent->addAction(caption) : menuBar()->addAction(caption);
+    action->setObjectName(toQString(item.name()));
+    if (const std::optional<Shortcut>& shortcut = item.shortcut()) {
+      action->setShortcut(keySequenceOf(*shortcut));
+      menuShortcuts_.push_back(action->shortcut());
+    }
+    connect(action, &QAction::triggered, this, [this, &item] { menuChosen(item); });
   };
-  auto keep = [this](Control& control, std::unique_ptr<ControlView> view) {
-    views_[&control] = std::move(view);
-  };
-  buildViews(container, containerWidget, makeFrame, makeControlView, keep);
+  buildMenus(form().menus(), static_cast<QMenu*>(nullptr), addSubmenu, addItem);
 }
 
-void FormWindow::propertyChanged(Control& control, Property property) {
-  heldChanges_.changed(control, property);
+std::unique_ptr<ControlView> FormWindow::makeView(Control& control, ContainerWidget& parent) {
+  return qt::makeView(control, &parent);
 }
 
-void FormWindow::showChange(Control& control, Property property) {
-  routeChange(
-      form_, control, property, views_, containers_,
-      ChangeShowing{[this](Property property) {
-                      if (property == Property::Caption) {
-                        setWindowTitle(toQString(form_.caption()));
-                      }
-                      if (property == Property::Announcement) announce(*client_);
-                      if (property == Property::Accessibility) showAccessibility();
-                    },
-                    [this] { client_->update(); },
-                    [&control](ContainerWidget& in) { in.showChange(control); },
-                    [&control](ContainerWidget& in) { notifyGraphicalChange(in, control); }});
+std::pair<std::unique_ptr<ControlView>, ContainerWidget*> FormWindow::makeFrame(
+    Frame& frame, ContainerWidget& parent) {
+  auto* frameWidget = new FrameWidget(frame, &parent);
+  return {std::make_unique<FrameView>(frame, frameWidget), frameWidget};
 }
 
-Control* FormWindow::focusedControl() const {
+void FormWindow::showFormChange(Property property) {
+  if (property == Property::Caption) setWindowTitle(toQString(form().caption()));
+  if (property == Property::Announcement) announce(*client_);
+  if (property == Property::Accessibility) showAccessibility();
+}
+
+void FormWindow::repaintIn(ContainerWidget& container, const Control& control) {
+  container.showChange(control);
+}
+
+void FormWindow::tellReadersIn(ContainerWidget& container, const Control& control) {
+  notifyGraphicalChange(container, control);
+}
+
+ControlView* FormWindow::focusedView() const {
   for (QWidget* widget = QApplication::focusWidget(); widget && widget != this;
        widget = widget->parentWidget()) {
-    for (const auto& entry : views_) {
-      if (entry.second->widget() == widget) return &entry.second->control();
+    for (const auto& entry : views()) {
+      if (entry.second->widget() == widget) return entry.second.get();
     }
   }
   return nullptr;
 }
 
-void FormWindow::focusOn(Control* control, Qt::FocusReason reason) {
-  if (auto view = views_.find(control); view != views_.end())
-    view->second->widget()->setFocus(reason);
+void FormWindow::giveFocus(ControlView& view, FocusReason reason) {
+  const Qt::FocusReason qtReason = reason == FocusReason::Tab       ? Qt::TabFocusReason
+                                   : reason == FocusReason::Backtab ? Qt::BacktabFocusReason
+                                                                    : Qt::OtherFocusReason;
+  view.widget()->setFocus(qtReason);
 }
 
 bool FormWindow::focusNextPrevChild(bool next) {
-  if (detached_) return QMainWindow::focusNextPrevChild(next);
-  focusOn(nextTabStop(form_, focusedControl(), next ? 1 : -1, hasView()),
-          next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  if (detached()) return QMainWindow::focusNextPrevChild(next);
+  tab(next ? 1 : -1);
   return true;
 }
 
 // The arrow keys move the focus within a group of option buttons and choose as they go.
 bool FormWindow::moveWithinOptionGroup(const QKeyEvent& key) {
-  auto* button = dynamic_cast<OptionButton*>(focusedControl());
-  if (button == nullptr || key.modifiers() & ~Qt::KeypadModifier) return false;
   int direction = 0;
   if (key.key() == Qt::Key_Up || key.key() == Qt::Key_Left) direction = -1;
   if (key.key() == Qt::Key_Down || key.key() == Qt::Key_Right) direction = 1;
-  if (direction == 0) return false;
-  if (OptionButton* next = optionButtonAfter(*button, direction)) {
-    focusOn(next, Qt::OtherFocusReason);
-    next->click();
-  }
-  return true;
+  return direction != 0 && arrowKey(direction, key.modifiers() & ~Qt::KeypadModifier);
 }
 
 // Text fields claim some Ctrl keys for themselves (Ctrl+A selects all); the menus' shortcuts
@@ -205,8 +183,7 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
       isMenuShortcut(*static_cast<QKeyEvent*>(event))) {
     return true;
   }
-  if (event->type() == QEvent::KeyPress && !detached_ &&
-      moveWithinOptionGroup(*static_cast<QKeyEvent*>(event))) {
+  if (event->type() == QEvent::KeyPress && moveWithinOptionGroup(*static_cast<QKeyEvent*>(event))) {
     return true;
   }
   return QMainWindow::eventFilter(watched, event);
@@ -215,9 +192,9 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
 void FormWindow::present() {
   const bool firstShowing = !isVisible();
   if (firstShowing) fixSize();
-  if (form_.manualPosition) {
+  if (form().manualPosition) {
     // The form's position is that of its client area's top left corner.
-    const QPoint clientTopLeft(toPixels(form_.screenLeft), toPixels(form_.screenTop));
+    const QPoint clientTopLeft(toPixels(form().screenLeft), toPixels(form().screenTop));
     setGeometry(QRect(clientTopLeft - client_->pos(), fixedSize_));
   }
   // A window the user or the window manager minimised comes back as it was; shown as it is, it
@@ -230,7 +207,7 @@ void FormWindow::present() {
   }
   raise();
   activateWindow();
-  if (firstShowing) focusOn(firstTabStop(form_, hasView()), Qt::TabFocusReason);
+  if (firstShowing) focusFirst();
 }
 
 // The whole window keeps its size, and says so to the window system (the same minimum and
@@ -286,36 +263,30 @@ void FormWindow::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowStateChange) fixSizeAgainWhenNormal();
 }
 
-void FormWindow::detach() {
-  if (detached_) return;
-  detached_ = true;
-  for (const auto& entry : views_) entry.second->widget()->blockSignals(true);
+void FormWindow::stopForwarding() {
+  for (const auto& entry : views()) entry.second->widget()->blockSignals(true);
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {
-  if (detached_) {
+  if (detached()) {
     event->accept();
     return;
   }
-  // Closing from the title bar unloads the form, which takes the window away.
   event->ignore();
-  form_.unload();
+  closeAsked();
 }
 
 void FormWindow::keyPressEvent(QKeyEvent* event) {
   // Keys that reach the window were not used by the focused control: Enter and Esc press the
   // form's default and cancel buttons.
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-  CommandButton* button = nullptr;
-  if (enter || event->key() == Qt::Key_Escape) {
-    button = buttonFor(enter ? DialogKey::Enter : DialogKey::Escape, form_, focusedControl());
-  }
-  if (button == nullptr || detached_ || event->modifiers() & ~Qt::KeypadModifier) {
-    QMainWindow::keyPressEvent(event);
+  const bool unmodified = !(event->modifiers() & ~Qt::KeypadModifier);
+  if (unmodified && (enter || event->key() == Qt::Key_Escape) &&
+      dialogKey(enter ? DialogKey::Enter : DialogKey::Escape)) {
+    event->accept();
     return;
   }
-  event->accept();
-  button->click();
+  QMainWindow::keyPressEvent(event);
 }
 
 }  // namespace tk::qt

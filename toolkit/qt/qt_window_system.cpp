@@ -1,6 +1,6 @@
 #include "toolkit/qt/qt_window_system.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
 #include "toolkit/qt/form_window.h"
 
@@ -10,22 +10,11 @@ QtWindowSystem::QtWindowSystem() = default;
 
 QtWindowSystem::~QtWindowSystem() { clear(); }
 
-void QtWindowSystem::show(Form& form) { windowFor(form).present(); }
-
-void QtWindowSystem::unload(Form& form) {
-  std::unique_ptr<FormWindow> window = take(form);
-  if (!window) return;
-  window->detach();
+void QtWindowSystem::disposeLater(std::unique_ptr<FormWindow> window) {
   window->hide();
-  // Unloading often happens inside the window's own event (its OK button, its close box), so
-  // the widget is deleted once that event is over.
   window.release()->deleteLater();
-  if (windowCount() == 0) QCoreApplication::quit();
 }
 
-void QtWindowSystem::askForAttention(Form& form) {
-  // Only an inactive window asks; Qt ends the request when the window becomes active.
-  if (FormWindow* window = windowOf(form)) QApplication::alert(window);
-}
+void QtWindowSystem::quitLoop() { QCoreApplication::quit(); }
 
 }  // namespace tk::qt

@@ -4,22 +4,19 @@
 // While the event loop catches up on overdue ticks, the windows hold their changes.
 
 #include "toolkit/form_windows.h"
-#include "toolkit/services.h"
 
 namespace tk::qt {
 
 class FormWindow;
 
-class QtWindowSystem : public WindowSystem, public FormWindows<FormWindow> {
+class QtWindowSystem : public WindowSystemOf<FormWindow> {
  public:
   QtWindowSystem();
   ~QtWindowSystem() override;
-  QtWindowSystem(const QtWindowSystem&) = delete;
-  QtWindowSystem& operator=(const QtWindowSystem&) = delete;
 
-  void show(Form& form) override;
-  void unload(Form& form) override;
-  void askForAttention(Form& form) override;
+ private:
+  void disposeLater(std::unique_ptr<FormWindow> window) override;
+  void quitLoop() override;
 };
 
 }  // namespace tk::qt

@@ -282,7 +282,7 @@ LRESULT ContainerWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     window_.relayToToolTips(handle_, message, wParam, lParam);
   }
   if (HWND child = notifyingChild(message, wParam, lParam)) {
-    if (ControlView* view = window_.viewOf(child)) {
+    if (ControlView* view = window_.viewOfHandle(child)) {
       switch (message) {
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "toolkit/painting.h"
+#include "toolkit/view_building.h"
 #include "toolkit/win32/accessibility.h"
 #include "toolkit/win32/comctl.h"
 #include "toolkit/win32/container_windows.h"
@@ -183,36 +184,24 @@ HWND createControlWindow(const wchar_t* windowClass, DWORD style, DWORD extended
 }
 
 namespace {
-template <typename View>
-std::unique_ptr<ControlView> viewOf(Control& control, FormWindow& window, HWND parent) {
-  return std::make_unique<View>(static_cast<typename View::ModelType&>(control), window, parent);
-}
+// The view class of each kind of control.
+struct ViewKinds {
+  using Base = ControlView;
+  using FocusStop = FocusStopView;
+  using CommandButton = CommandButtonView;
+  using CheckBox = CheckBoxView;
+  using OptionButton = OptionButtonView;
+  using TextBox = TextBoxView;
+  using ComboBox = ComboBoxView;
+  using ListBox = ListBoxView;
+  using ProgressBar = ProgressBarView;
+  using Slider = SliderView;
+  using PictureBox = PictureBoxView;
+};
 }  // namespace
 
 std::unique_ptr<ControlView> makeView(Control& control, FormWindow& window, HWND parent) {
-  if (control.focusStop()) return std::make_unique<FocusStopView>(control, window, parent);
-  switch (control.kind()) {
-    case Kind::CommandButton:
-      return viewOf<CommandButtonView>(control, window, parent);
-    case Kind::CheckBox:
-      return viewOf<CheckBoxView>(control, window, parent);
-    case Kind::OptionButton:
-      return viewOf<OptionButtonView>(control, window, parent);
-    case Kind::TextBox:
-      return viewOf<TextBoxView>(control, window, parent);
-    case Kind::ComboBox:
-      return viewOf<ComboBoxView>(control, window, parent);
-    case Kind::ListBox:
-      return viewOf<ListBoxView>(control, window, parent);
-    case Kind::ProgressBar:
-      return viewOf<ProgressBarView>(control, window, parent);
-    case Kind::Slider:
-      return viewOf<SliderView>(control, window, parent);
-    case Kind::PictureBox:
-      return viewOf<PictureBoxView>(control, window, parent);
-    default:
-      return nullptr;
-  }
+  return makeViewOfKind<ViewKinds>(control, window, parent);
 }
 
 FrameView::FrameView(Frame& frame, FormWindow& window, HWND handle)

@@ -29,7 +29,9 @@ void FocusStopView::answered(UINT message, WPARAM) {
 }
 
 void FocusStopView::repaintControl() {
-  window().containerWindowOf(*control().parent()).showChange(control());
+  if (ContainerWindow* container = window().containerOf(*control().parent())) {
+    container->showChange(control());
+  }
 }
 
 }  // namespace tk::win32

@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "toolkit/accessible_text.h"
-#include "toolkit/change_routing.h"
-#include "toolkit/keyboard_focus.h"
 #include "toolkit/menu.h"
 #include "toolkit/painting.h"
 #include "toolkit/text.h"
@@ -87,7 +85,7 @@ bool isPressed(int key) { return GetKeyState(key) < 0; }
 
 }  // namespace
 
-FormWindow::FormWindow(Form& form) : form_(form) {
+FormWindow::FormWindow(Form& form) : FormWindowBase(form) {
   registerFormClass(&FormWindow::windowProc);
   window_ = CreateWindowExW(extendedStyleOf(form), formClassName, toWide(form.caption()).c_str(),
                             styleOf(form), CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -96,12 +94,10 @@ FormWindow::FormWindow(Form& form) : form_(form) {
   font_ = createMessageFont(dpi_);
   makeMenus();
 
-  auto client = std::make_unique<ClientAreaWindow>(form, *this, window_);
-  HWND clientHandle = client->handle();
-  containers_[&form] = std::move(client);
-  addControls(form, clientHandle);
+  containerWindows_.push_back(std::make_unique<ClientAreaWindow>(form, *this, window_));
+  addControls(*containerWindows_.front());
   fixSize();
-  for (auto& [container, window] : containers_) window->rescale();
+  for (auto& container : containerWindows_) container->rescale();
 }
 
 FormWindow::~FormWindow() {
@@ -111,20 +107,13 @@ FormWindow::~FormWindow() {
   deleteFont(font_);
 }
 
-HWND FormWindow::client() const { return containers_.at(&form_)->handle(); }
-
 HWND FormWindow::handleOf(const Control& control) const {
-  if (auto view = views_.find(&control); view != views_.end()) return view->second->handle();
-  // Only a container is looked for among the containers: casting another control is undefined.
-  if (const auto* container = dynamic_cast<const Container*>(&control)) {
-    if (auto found = containers_.find(container); found != containers_.end()) {
-      return found->second->handle();
-    }
-  }
-  return nullptr;
+  if (ControlView* view = viewOf(control)) return view->handle();
+  ContainerWindow* container = containerOf(control);
+  return container ? container->handle() : nullptr;
 }
 
-ControlView* FormWindow::viewOf(HWND handle) const {
+ControlView* FormWindow::viewOfHandle(HWND handle) const {
   auto found = viewsByHandle_.find(handle);
   return found == viewsByHandle_.end() ? nullptr : found->second;
 }
@@ -132,74 +121,50 @@ ControlView* FormWindow::viewOf(HWND handle) const {
 double FormWindow::scale() const { return scaleOf(dpi_); }
 
 void FormWindow::makeMenus() {
-  if (form_.menus().empty()) return;
-  HMENU menuBar = CreateMenu();
+  if (form().menus().empty()) return;
   std::vector<ACCEL> accelerators;
-  for (Menu* menu : form_.menus()) addMenu(menuBar, *menu, accelerators);
+  auto addSubmenu = [](HMENU parent, Menu& menu) {
+    HMENU submenu = CreatePopupMenu();
+    AppendMenuW(parent, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(submenu),
+                toWide(menu.caption()).c_str());
+    return submenu;
+  };
+  auto addItem = [this, &accelerators](HMENU parent, Menu& item) {
+    std::wstring caption = toWide(item.caption());
+    const auto id = static_cast<WORD>(firstMenuId + menuItems_.size());
+    menuItems_.push_back(&item);
+    if (const std::optional<Shortcut>& shortcut = item.shortcut()) {
+      accelerators.push_back(acceleratorOf(*shortcut, id));
+      caption += L"\t" + toWide(shortcut->text());
+    }
+    AppendMenuW(parent, MF_STRING, id, caption.c_str());
+  };
+  HMENU menuBar = CreateMenu();
+  buildMenus(form().menus(), menuBar, addSubmenu, addItem);
   SetMenu(window_, menuBar);
   if (!accelerators.empty()) {
     accelerators_ = CreateAcceleratorTableW(accelerators.data(), int(accelerators.size()));
   }
 }
 
-void FormWindow::addMenu(HMENU parentMenu, Menu& menu, std::vector<ACCEL>& accelerators) {
-  std::wstring caption = toWide(menu.caption());
-  if (!menu.items().empty()) {
-    HMENU submenu = CreatePopupMenu();
-    for (Menu* item : menu.items()) addMenu(submenu, *item, accelerators);
-    AppendMenuW(parentMenu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(submenu),
-                caption.c_str());
-    return;
-  }
-  const auto id = static_cast<WORD>(firstMenuId + menuItems_.size());
-  menuItems_.push_back(&menu);
-  if (const std::optional<Shortcut>& shortcut = menu.shortcut()) {
-    accelerators.push_back(acceleratorOf(*shortcut, id));
-    caption += L"\t" + toWide(shortcut->text());
-  }
-  AppendMenuW(parentMenu, MF_STRING, id, caption.c_str());
+std::unique_ptr<ControlView> FormWindow::makeView(Control& control, ContainerWindow& parent) {
+  return win32::makeView(control, *this, parent.handle());
 }
 
-void FormWindow::addControls(Container& container, HWND containerWindow) {
-  auto makeFrame = [this](Frame& frame, HWND parent) {
-    auto frameWindow = std::make_unique<FrameWindow>(frame, *this, parent);
-    HWND frameHandle = frameWindow->handle();
-    containers_[&frame] = std::move(frameWindow);
-    std::unique_ptr<ControlView> view = std::make_unique<FrameView>(frame, *this, frameHandle);
-    return std::pair<std::unique_ptr<ControlView>, HWND>(std::move(view), frameHandle);
-  };
-  auto makeControlView = [this](Control& control, HWND parent) {
-    return makeView(control, *this, parent);
-  };
-  auto keep = [this](Control& control, std::unique_ptr<ControlView> view) {
-    viewsByHandle_[view->handle()] = view.get();
-    views_[&control] = std::move(view);
-  };
-  buildViews(container, containerWindow, makeFrame, makeControlView, keep);
+std::pair<std::unique_ptr<ControlView>, ContainerWindow*> FormWindow::makeFrame(
+    Frame& frame, ContainerWindow& parent) {
+  auto& frameWindow =
+      containerWindows_.emplace_back(std::make_unique<FrameWindow>(frame, *this, parent.handle()));
+  return {std::make_unique<FrameView>(frame, *this, frameWindow->handle()), frameWindow.get()};
 }
 
-void FormWindow::propertyChanged(Control& control, Property property) {
-  heldChanges_.changed(control, property);
-}
-
-void FormWindow::showChange(Control& control, Property property) {
-  if (detached_) return;
-  routeChange(form_, control, property, views_, containers_,
-              ChangeShowing{[this](Property property) {
-                              if (property == Property::Caption) {
-                                SetWindowTextW(window_, toWide(form_.caption()).c_str());
-                              }
-                              if (property == Property::Announcement) {
-                                containers_.at(&form_)->announce();
-                              }
-                            },
-                            [this] { InvalidateRect(client(), nullptr, FALSE); },
-                            [&control](ContainerWindow& in) { in.showChange(control); },
-                            [&control](ContainerWindow& in) { in.notifySpokenChange(control); }});
+void FormWindow::showFormChange(Property property) {
+  if (property == Property::Caption) SetWindowTextW(window_, toWide(form().caption()).c_str());
+  if (property == Property::Announcement) clientArea().announce();
 }
 
 void FormWindow::askForAttention() {
-  if (detached_ || GetForegroundWindow() == window_) return;
+  if (detached() || GetForegroundWindow() == window_) return;
   FLASHWINFO flash{sizeof(FLASHWINFO), window_, FLASHW_TRAY | FLASHW_TIMERNOFG, 0, 0};
   FlashWindowEx(&flash);
   askingForAttention_ = true;
@@ -217,23 +182,22 @@ void FormWindow::stopAskingForAttention() {
 // The window's outer size makes the client area exactly the design's at the window's DPI; a
 // menu bar that wraps onto a second line is made up for.
 void FormWindow::fixSize() {
-  const int width = toPixels(form_.bounds().width, scale());
-  const int height = toPixels(form_.bounds().height, scale());
+  const int width = toPixels(form().bounds().width, scale());
+  const int height = toPixels(form().bounds().height, scale());
   const HMENU menu = GetMenu(window_);
   SIZE size =
-      windowSizeFor(width, height, styleOf(form_), extendedStyleOf(form_), menu != nullptr, dpi_);
+      windowSizeFor(width, height, styleOf(form()), extendedStyleOf(form()), menu != nullptr, dpi_);
   SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  RECT client;
-  GetClientRect(window_, &client);
-  if (client.bottom != height || client.right != width) {
-    size.cx += width - client.right;
-    size.cy += height - client.bottom;
+  RECT shown;
+  GetClientRect(window_, &shown);
+  if (shown.bottom != height || shown.right != width) {
+    size.cx += width - shown.right;
+    size.cy += height - shown.bottom;
     SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  SetWindowPos(containers_.at(&form_)->handle(), nullptr, 0, 0, width, height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(client(), nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void FormWindow::changeDpi(int dpi, const RECT& suggested) {
@@ -242,104 +206,81 @@ void FormWindow::changeDpi(int dpi, const RECT& suggested) {
   SetWindowPos(window_, nullptr, suggested.left, suggested.top, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   fixSize();
-  for (auto& [control, view] : views_) {
+  for (auto& [control, view] : views()) {
     SendMessageW(view->handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     view->apply(Property::Bounds);
   }
-  for (auto& [container, window] : containers_) window->rescale();
+  for (auto& container : containerWindows_) container->rescale();
   RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_FRAME);
 }
 
 void FormWindow::present() {
   const bool firstShowing = !shownBefore_;
   shownBefore_ = true;
-  if (form_.manualPosition) {
+  if (form().manualPosition) {
     // The form's position is that of its client area's top left corner.
     RECT outer;
     GetWindowRect(window_, &outer);
     POINT clientOrigin{0, 0};
     ClientToScreen(window_, &clientOrigin);
     SetWindowPos(window_, nullptr,
-                 toPixels(form_.screenLeft, scale()) - (clientOrigin.x - outer.left),
-                 toPixels(form_.screenTop, scale()) - (clientOrigin.y - outer.top), 0, 0,
+                 toPixels(form().screenLeft, scale()) - (clientOrigin.x - outer.left),
+                 toPixels(form().screenTop, scale()) - (clientOrigin.y - outer.top), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   ShowWindow(window_, IsIconic(window_) ? SW_RESTORE : SW_SHOW);
   SetForegroundWindow(window_);
-  if (firstShowing) focusOn(firstTabStop(form_, hasView()));
-}
-
-void FormWindow::detach() {
-  if (detached_) return;
-  detached_ = true;
-  ShowWindow(window_, SW_HIDE);
+  if (firstShowing) focusFirst();
 }
 
 ControlView* FormWindow::focusedView() const {
   for (HWND focus = GetFocus(); focus != nullptr && focus != window_; focus = GetParent(focus)) {
-    if (ControlView* view = viewOf(focus)) return view;
+    if (ControlView* view = viewOfHandle(focus)) return view;
   }
   return nullptr;
 }
 
-Control* FormWindow::focusedControl() const {
-  ControlView* view = focusedView();
-  return view ? &view->control() : nullptr;
-}
-
-void FormWindow::focusOn(Control* control) {
-  auto view = views_.find(control);
-  if (view == views_.end()) return;
-  HWND handle = view->second->handle();
+void FormWindow::giveFocus(ControlView& view, FocusReason reason) {
+  HWND handle = view.handle();
   SetFocus(handle);
+  if (reason == FocusReason::Other) return;
   // Tabbing into a text field selects its text, as in every dialog.
-  if (control->kind() == Kind::TextBox) SendMessageW(handle, EM_SETSEL, 0, -1);
-  if (control->kind() == Kind::ComboBox) SendMessageW(handle, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+  if (view.control().kind() == Kind::TextBox) SendMessageW(handle, EM_SETSEL, 0, -1);
+  if (view.control().kind() == Kind::ComboBox) {
+    SendMessageW(handle, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+  }
 }
 
 // The arrow keys move the focus within a group of option buttons and choose as they go.
-bool FormWindow::moveWithinOptionGroup(WPARAM key) {
-  auto* button = dynamic_cast<OptionButton*>(focusedControl());
-  if (button == nullptr) return false;
-  const int direction = key == VK_UP || key == VK_LEFT ? -1 : 1;
-  if (OptionButton* next = optionButtonAfter(*button, direction)) {
-    focusOn(next);
-    next->click();
-  }
-  return true;
+bool FormWindow::arrowKeyDown(WPARAM key) {
+  if (key != VK_UP && key != VK_DOWN && key != VK_LEFT && key != VK_RIGHT) return false;
+  const bool modified = isPressed(VK_SHIFT) || isPressed(VK_CONTROL) || isPressed(VK_MENU);
+  return arrowKey(key == VK_UP || key == VK_LEFT ? -1 : 1, modified);
 }
 
-bool FormWindow::pressDefaultOrCancel(WPARAM key) {
-  CommandButton* button =
-      buttonFor(key == VK_RETURN ? DialogKey::Enter : DialogKey::Escape, form_, focusedControl());
-  if (button == nullptr) return false;
-  button->click();
-  return true;
+// Enter and Esc press the default and cancel buttons, but an open drop-down list takes them
+// itself.
+bool FormWindow::dialogKeyDown(const MSG& message) {
+  if (message.wParam != VK_RETURN && message.wParam != VK_ESCAPE) return false;
+  const auto wants =
+      SendMessageW(message.hwnd, WM_GETDLGCODE, message.wParam, reinterpret_cast<LPARAM>(&message));
+  if (wants & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) return false;
+  return dialogKey(message.wParam == VK_RETURN ? DialogKey::Enter : DialogKey::Escape);
 }
 
 bool FormWindow::translateKey(MSG& message) {
-  if (detached_ || message.message < WM_KEYFIRST || message.message > WM_KEYLAST) return false;
+  if (detached() || message.message < WM_KEYFIRST || message.message > WM_KEYLAST) return false;
   if (message.hwnd != window_ && !IsChild(window_, message.hwnd)) return false;
   if (accelerators_ && TranslateAcceleratorW(window_, accelerators_, &message)) return true;
-  if (message.message == WM_KEYDOWN && !isPressed(VK_CONTROL) && !isPressed(VK_MENU)) {
-    if (message.wParam == VK_TAB) {
-      focusOn(nextTabStop(form_, focusedControl(), isPressed(VK_SHIFT) ? -1 : 1, hasView()));
-      return true;
-    }
-    const WPARAM key = message.wParam;
-    if ((key == VK_UP || key == VK_DOWN || key == VK_LEFT || key == VK_RIGHT) &&
-        moveWithinOptionGroup(key)) {
-      return true;
-    }
-    if (message.wParam == VK_RETURN || message.wParam == VK_ESCAPE) {
-      // An open drop-down list takes Enter and Esc itself.
-      const auto wants = SendMessageW(message.hwnd, WM_GETDLGCODE, message.wParam,
-                                      reinterpret_cast<LPARAM>(&message));
-      if (!(wants & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) &&
-          pressDefaultOrCancel(message.wParam)) {
-        return true;
-      }
-    }
+  if (message.message == WM_KEYDOWN && message.wParam == VK_TAB && !isPressed(VK_CONTROL) &&
+      !isPressed(VK_MENU)) {
+    tab(isPressed(VK_SHIFT) ? -1 : 1);
+    return true;
+  }
+  if (message.message == WM_KEYDOWN && arrowKeyDown(message.wParam)) return true;
+  if (message.message == WM_KEYDOWN && !isPressed(VK_CONTROL) && !isPressed(VK_MENU) &&
+      !isPressed(VK_SHIFT) && dialogKeyDown(message)) {
+    return true;
   }
   // Access keys and the arrow keys among buttons, as in any dialog.
   return IsDialogMessageW(window_, &message);
@@ -373,11 +314,11 @@ void FormWindow::relayToToolTips(HWND handle, UINT message, WPARAM wParam, LPARA
 }
 
 IAccessible* FormWindow::accessibleObjectOf(HWND handle) const {
-  if (ControlView* view = viewOf(handle); view && view->control().kind() != Kind::Frame) {
+  if (ControlView* view = viewOfHandle(handle); view && view->control().kind() != Kind::Frame) {
     return accessibleObject(handle, ownFactsOf(view->control(), handle));
   }
-  for (const auto& [container, window] : containers_) {
-    if (window->handle() == handle) return window->accessibleObject();
+  for (const auto& container : containerWindows_) {
+    if (container->handle() == handle) return container->accessibleObject();
   }
   return nullptr;
 }
@@ -398,31 +339,31 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND: {
       const int id = LOWORD(wParam);
-      if (lParam == 0 && id >= firstMenuId && !detached_) {
+      if (lParam == 0 && id >= firstMenuId) {
         const auto index = static_cast<std::size_t>(id - firstMenuId);
-        if (index < menuItems_.size()) menuItems_[index]->click();
+        if (index < menuItems_.size()) menuChosen(*menuItems_[index]);
       }
       return 0;
     }
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) {
         if (HWND focus = GetFocus(); focus && IsChild(window_, focus)) lastFocus_ = focus;
-      } else if (!detached_) {
+      } else if (!detached()) {
         stopAskingForAttention();
         if (lastFocus_ && IsWindow(lastFocus_) && IsWindowVisible(lastFocus_)) {
           SetFocus(lastFocus_);
         } else {
-          focusOn(firstTabStop(form_, hasView()));
+          focusFirst();
         }
       }
       return 0;
     case WM_GETOBJECT:
       // A dialog box is one to a reader too, which then reads its texts as it opens, and its
       // name is the form's where the form gives one (the About window's carries the version).
-      if (form_.borderStyle == BorderStyle::FixedDialog) {
+      if (form().borderStyle == BorderStyle::FixedDialog) {
         if (LRESULT answer = answerGetObject(wParam, lParam, [this] {
               return accessibleObject(
-                  window_, {toWide(form_.accessibleName()), toWide(form_.accessibleDescription()),
+                  window_, {toWide(form().accessibleName()), toWide(form().accessibleDescription()),
                             ROLE_SYSTEM_DIALOG});
             })) {
           return answer;
@@ -433,8 +374,7 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       changeDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
     case WM_CLOSE:
-      // Closing from the title bar unloads the form, which takes the window away.
-      if (!detached_) form_.unload();
+      closeAsked();
       return 0;
     default:
       return DefWindowProcW(window_, message, wParam, lParam);

@@ -1,10 +1,9 @@
 #pragma once
-// The top-level window that shows one form: its menu bar, its client area and every control,
-// following the form as its observer and handing the user's actions back to it.
+// The top-level window that shows one form on Win32: its menu bar, its client area and every
+// control. What every form window does is its toolkit base's; this holds what talks to Windows.
 
 #include <windows.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -12,8 +11,9 @@
 #include <vector>
 
 #include "toolkit/form.h"
-#include "toolkit/held_changes.h"
-#include "toolkit/keyboard_focus.h"
+#include "toolkit/form_window_base.h"
+#include "toolkit/win32/container_windows.h"
+#include "toolkit/win32/control_views.h"
 
 struct IAccessible;
 
@@ -23,43 +23,25 @@ class Menu;
 
 namespace tk::win32 {
 
-class ContainerWindow;
-class ControlView;
-
-class FormWindow : public ControlObserver {
+class FormWindow : public FormWindowBase<ControlView, ContainerWindow> {
  public:
   explicit FormWindow(Form& form);
   ~FormWindow() override;
-  FormWindow(const FormWindow&) = delete;
-  FormWindow& operator=(const FormWindow&) = delete;
 
-  Form& form() const { return form_; }
   HWND handle() const { return window_; }
-  HWND client() const;
+  HWND client() const { return clientArea().handle(); }
   // The window showing a windowed control or a container; null for graphical controls.
   HWND handleOf(const Control& control) const;
-  ControlView* viewOf(HWND handle) const;
-  ContainerWindow& containerWindowOf(const Container& container) const {
-    return *containers_.at(&container);
-  }
+  ControlView* viewOfHandle(HWND handle) const;
 
   int dpi() const { return dpi_; }
   double scale() const;
   HFONT font() const { return font_; }
   int nextControlId() { return nextControlId_++; }
-  bool detached() const { return detached_; }
-
-  void propertyChanged(Control& control, Property property) override;
-
-  // A catch-up's changes reach the screen once, when it ends.
-  void holdChanges() { heldChanges_.hold(); }
-  void releaseChanges() { heldChanges_.release(); }
 
   // Shows the window (placed as the form asks) and, the first time, gives the focus to the first
   // control in tab order that can take it.
   void present();
-  // Stops showing the form and forwarding input to it, before the window goes away.
-  void detach();
 
   // The keys a dialog handles, for a message on its way to this window or a control in it: the
   // menus' shortcuts wherever the focus is, Tab in the order of TabIndex, Enter and Esc for the
@@ -80,40 +62,41 @@ class FormWindow : public ControlObserver {
  private:
   static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
-  void makeMenus();
-  void addMenu(HMENU parentMenu, Menu& menu, std::vector<ACCEL>& accelerators);
-  void addControls(Container& container, HWND containerWindow);
-  ControlView* focusedView() const;
-  Control* focusedControl() const;
-  // The controls this window shows with a window of their own.
-  Focusable hasView() const {
-    return [this](const Control& control) { return views_.count(&control) > 0; };
+  std::unique_ptr<ControlView> makeView(Control& control, ContainerWindow& parent) override;
+  std::pair<std::unique_ptr<ControlView>, ContainerWindow*> makeFrame(
+      Frame& frame, ContainerWindow& parent) override;
+  void kept(ControlView& view) override { viewsByHandle_[view.handle()] = &view; }
+  void giveFocus(ControlView& view, FocusReason reason) override;
+  ControlView* focusedView() const override;
+  void showFormChange(Property property) override;
+  void repaintClientArea() override { InvalidateRect(client(), nullptr, FALSE); }
+  void repaintIn(ContainerWindow& container, const Control& control) override {
+    container.showChange(control);
   }
-  void focusOn(Control* control);
-  bool moveWithinOptionGroup(WPARAM key);
-  bool pressDefaultOrCancel(WPARAM key);
+  void tellReadersIn(ContainerWindow& container, const Control& control) override {
+    container.notifySpokenChange(control);
+  }
+  void stopForwarding() override { ShowWindow(window_, SW_HIDE); }
+
+  void makeMenus();
+  bool arrowKeyDown(WPARAM key);
+  bool dialogKeyDown(const MSG& message);
   void fixSize();
   void changeDpi(int dpi, const RECT& suggested);
-  void showChange(Control& control, Property property);
   void stopAskingForAttention();
 
-  Form& form_;
   HWND window_ = nullptr;
   int dpi_ = 96;
   HFONT font_ = nullptr;
   HACCEL accelerators_ = nullptr;
   HWND toolTips_ = nullptr;
   std::vector<Menu*> menuItems_;  // by command id, from firstMenuId
-  std::map<const Container*, std::unique_ptr<ContainerWindow>> containers_;
-  std::map<const Control*, std::unique_ptr<ControlView>> views_;
+  std::vector<std::unique_ptr<ContainerWindow>> containerWindows_;
   std::unordered_map<HWND, ControlView*> viewsByHandle_;
   HWND lastFocus_ = nullptr;  // given back when the window is active again
   int nextControlId_ = 100;
   bool shownBefore_ = false;
-  bool detached_ = false;
   bool askingForAttention_ = false;
-  HeldChanges heldChanges_{
-      [this](Control& control, Property property) { showChange(control, property); }};
 };
 
 }  // namespace tk::win32

@@ -47,19 +47,9 @@ Win32WindowSystem::~Win32WindowSystem() {
   if (comStarted_) CoUninitialize();
 }
 
-void Win32WindowSystem::show(Form& form) { windowFor(form).present(); }
-
-void Win32WindowSystem::unload(Form& form) {
-  std::unique_ptr<FormWindow> window = take(form);
-  if (!window) return;
-  window->detach();
+void Win32WindowSystem::disposeLater(std::unique_ptr<FormWindow> window) {
   unloaded_.push_back(std::move(window));
   PostMessageW(messageWindow_, destroyUnloadedMessage, 0, 0);
-  if (windowCount() == 0) PostQuitMessage(0);
-}
-
-void Win32WindowSystem::askForAttention(Form& form) {
-  if (FormWindow* window = windowOf(form)) window->askForAttention();
 }
 
 void Win32WindowSystem::destroyUnloaded() { unloaded_.clear(); }

@@ -14,24 +14,19 @@
 #include <vector>
 
 #include "toolkit/form_windows.h"
-#include "toolkit/services.h"
 
 namespace tk::win32 {
 
 class FormWindow;
 
-class Win32WindowSystem : public WindowSystem, public FormWindows<FormWindow> {
+class Win32WindowSystem : public WindowSystemOf<FormWindow> {
  public:
   Win32WindowSystem();
   ~Win32WindowSystem() override;
-  Win32WindowSystem(const Win32WindowSystem&) = delete;
-  Win32WindowSystem& operator=(const Win32WindowSystem&) = delete;
-
-  void show(Form& form) override;
-  void unload(Form& form) override;
-  void askForAttention(Form& form) override;
 
  private:
+  void disposeLater(std::unique_ptr<FormWindow> window) override;
+  void quitLoop() override { PostQuitMessage(0); }
   static LRESULT CALLBACK keyHook(int code, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK messageWindowProc(HWND, UINT, WPARAM, LPARAM);
   bool translateKey(MSG& message);

@@ -1,19 +1,13 @@
-#include "toolkit/elapsed_clock.h"
-
-#ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
-#else
-#include <time.h>
-#endif
+
+#include "toolkit/elapsed_clock.h"
 
 namespace tk {
 
 namespace {
-
-#if defined(_WIN32)
 
 // The interrupt time, in 100 ns units, counts sleep and hibernation; the "unbiased" one
 // (QueryUnbiasedInterruptTime) leaves them out, which is exactly what must be counted here.
@@ -54,25 +48,6 @@ class SuspendAwareClock : public ElapsedClock {
     return std::chrono::nanoseconds(static_cast<long long>(units) * 100);
   }
 };
-
-#else
-
-class SuspendAwareClock : public ElapsedClock {
- public:
-  std::chrono::nanoseconds now() const override {
-#if defined(CLOCK_BOOTTIME)
-    // CLOCK_MONOTONIC (std::chrono::steady_clock) stands still while the computer is
-    // suspended; CLOCK_BOOTTIME is the same clock with the suspended time added.
-    timespec ts{};
-    clock_gettime(CLOCK_BOOTTIME, &ts);
-    return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
-#else
-    return std::chrono::steady_clock::now().time_since_epoch();
-#endif
-  }
-};
-
-#endif
 
 }  // namespace
 
