@@ -138,7 +138,7 @@ TEST_F(SaveFileFaults, AFailedSaveNamesTheFolderOrTheFileThatRefused) {
 
   fs::remove(store::saveFileName);
   const std::string folderText =
-      ": no new file may be made in the folder \"" + folder().string() + "\": ";
+      ": no new file may be made in the folder " + quotedPath(folder().string()) + ": ";
   FaultyFileLayer folderRefuses;
   folderRefuses.failAt(Step::createNew, EACCES);
   const store::FileResult folderResult = store::SaveFile(folderRefuses).save(newSlots());
@@ -433,7 +433,7 @@ std::string failureText(int reason, const char* doing, const std::string& where)
 TEST_F(SaveFileOnDisk, ARealRefusalByTheSystemNamesWhatRefusedAndKeepsTheOldFile) {
   const Bytes old = patternBytes(200, 2);
   const std::string folderRefused =
-      "no new file may be made in the folder \"" + folder().string() + "\"";
+      "no new file may be made in the folder " + quotedPath(folder().string());
   const std::string fileRefused = "the file itself may not be written";
   struct Case {
     const char* what;
@@ -524,7 +524,7 @@ TEST_F(SaveFileOnDisk, ASaveIntoAFolderRemovedMeanwhileNamesTheFolder) {
   Slots slots{};
   ASSERT_TRUE(store::SaveFile().load(slots));
   fs::remove_all(gone);
-  const std::string where = ": the folder \"" + gone.string() + "\" is gone: ";
+  const std::string where = ": the folder " + quotedPath(gone.string()) + " is gone: ";
   const store::FileResult results[] = {
       store::SaveFile().save(newSlots()),
       store::SaveFile().update(slots, store::SlotsChange::clearSaved()),

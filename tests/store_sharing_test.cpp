@@ -3,6 +3,7 @@
 // the other user is a third id. Planting another user's files needs root, so without root these
 // tests are skipped, saying why, and never count as passed; the test command names them.
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -126,9 +127,9 @@ TEST_F(SharedFolder, TheUsersOwnSetuidFileIsReplacedByOneWithReadAndWriteBitsOnl
 }
 
 TEST_F(SharedFolder, ALinkOfAnotherUsersIsNotFollowedAndNothingIsTouched) {
-  const std::string refused = std::to_string(store::foreignLink) +
-                              "|Could not %s: the symbolic link \"fileClockSave.bin\" belongs to "
-                              "another user: It is not followed.";
+  const std::string refused =
+      std::to_string(store::foreignLink) + "|Could not %s: the symbolic link " +
+      quotedPath("fileClockSave.bin") + " belongs to another user: It is not followed.";
   auto expected = [&](const char* what) {
     std::string text = refused;
     return text.replace(text.find("%s"), 2, what);
@@ -184,12 +185,39 @@ long endedProcess() {
   return child;
 }
 
-TEST_F(SharedFolder, TemporaryFilesLeftByACrashedSaveOfTheUsersAreRemoved) {
+// A temporary file that another copy is writing, as that copy marks it: one in another PID
+// namespace or on another machine, whose process id means nothing here.
+class MarkedAsBeingWritten {
+ public:
+  explicit MarkedAsBeingWritten(const std::string& path)
+      : file_(::open(path.c_str(), O_RDWR | O_CLOEXEC)) {
+    EXPECT_GE(file_, 0) << path;
+    EXPECT_EQ(store::systemFileLayer().markBeingWritten(file_), 0);
+  }
+  ~MarkedAsBeingWritten() { ::close(file_); }
+  MarkedAsBeingWritten(const MarkedAsBeingWritten&) = delete;
+  MarkedAsBeingWritten& operator=(const MarkedAsBeingWritten&) = delete;
+
+ private:
+  int file_;
+};
+
+std::optional<std::string> updateAs(uid_t user) {
+  return runAs(user, [] {
+    Slots slots{};
+    return store::SaveFile().update(slots, store::SlotsChange::clearSaved());
+  });
+}
+
+// Only a Save removes them, under the copies' lock: a copy starting up in another PID namespace
+// must not remove what a running save is writing.
+TEST_F(SharedFolder, TemporaryFilesLeftByACrashedSaveOfTheUsersAreRemovedAtSave) {
   const std::string dead = store::saveFileName + std::string(".") + std::to_string(endedProcess());
   const std::string leftByCrash = dead + "-0-0.tmp";
   const std::string oldStyle = store::saveFileName + std::string(".123456789012345-7-0.tmp");
   const std::string anotherFilesTemporary =
       "other.bin." + std::to_string(endedProcess()) + "-0-0.tmp";
+  const std::string beingWritten = dead + "-4-0.tmp";
   const std::set<std::string> kept = {
       dead + "-1-0.tmp",                                // another user's
       store::saveFileName + std::string(".1-0-0.tmp"),  // a running process's
@@ -197,26 +225,29 @@ TEST_F(SharedFolder, TemporaryFilesLeftByACrashedSaveOfTheUsersAreRemoved) {
       dead + "-3-0.tmp",                                // a folder
       store::saveFileName + std::string(".x-0-0.tmp"),  // not our pattern
       anotherFilesTemporary,
+      beingWritten,
   };
   forEachUser([&](uid_t user) {
-    for (bool loading : {true, false}) {
-      SCOPED_TRACE(loading ? "at start-up" : "at Save");
-      plant(store::saveFileName, planted_, 0666, user);
-      plant(leftByCrash, planted_, 0600, user);
-      plant(oldStyle, planted_, 0600, user);
-      plant(dead + "-1-0.tmp", planted_, 0600, otherUser);
-      plant(store::saveFileName + std::string(".1-0-0.tmp"), planted_, 0600, user);
-      plantLink(dead + "-2-0.tmp", "victim.bin", user);
-      fs::create_directory(dead + "-3-0.tmp");
-      plant(store::saveFileName + std::string(".x-0-0.tmp"), planted_, 0600, user);
-      plant(anotherFilesTemporary, planted_, 0600, user);
+    plant(store::saveFileName, planted_, 0666, user);
+    plant(leftByCrash, planted_, 0600, user);
+    plant(oldStyle, planted_, 0600, user);
+    plant(dead + "-1-0.tmp", planted_, 0600, otherUser);
+    plant(store::saveFileName + std::string(".1-0-0.tmp"), planted_, 0600, user);
+    plantLink(dead + "-2-0.tmp", "victim.bin", user);
+    fs::create_directory(dead + "-3-0.tmp");
+    plant(store::saveFileName + std::string(".x-0-0.tmp"), planted_, 0600, user);
+    plant(anotherFilesTemporary, planted_, 0600, user);
+    plant(beingWritten, planted_, 0600, user);
+    const MarkedAsBeingWritten marked(beingWritten);
 
-      EXPECT_EQ(loading ? loadAs(user) : saveAs(user), "0|");
-      std::set<std::string> expected = kept;
-      expected.insert(store::saveFileName);
-      EXPECT_EQ(folderEntries(), expected);
-      emptyFolder();
-    }
+    const std::set<std::string> planted = folderEntries();
+    EXPECT_EQ(loadAs(user), "0|");
+    EXPECT_EQ(folderEntries(), planted) << "start-up removes nothing";
+    EXPECT_EQ(updateAs(user), "0|");
+    std::set<std::string> expected = kept;
+    expected.insert(store::saveFileName);
+    EXPECT_EQ(folderEntries(), expected);
+    emptyFolder();
   });
 }
 
@@ -327,9 +358,9 @@ TEST_F(SharedFolder, ATeamsFileKeepsItsGroupSoTheTeamCanStillReadIt) {
 }
 
 TEST_F(SharedFolder, ALinkOnTheWayToTheFileIsFollowedOnlyWhenTheUserOrRootOwnsIt) {
-  const std::string refused =
-      saveRefused(store::foreignLink, "the symbolic link \"att\" belongs to another user",
-                  "It is not followed");
+  const std::string refused = saveRefused(
+      store::foreignLink, "the symbolic link " + quotedPath("att") + " belongs to another user",
+      "It is not followed");
   forEachUser([&](uid_t user) {
     // The victim: a file of the user's in a folder that the save must not reach.
     fs::create_directory("victim");

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #ifndef _WIN32
@@ -91,7 +92,6 @@ TEST_F(SaveFileUpdate, OnlyTheChosenRecordOrTheSavedFlagsChangeInTheFileAsItIsNo
   struct Case {
     const char* what;
     std::optional<Bytes> file;  // none: there is no file
-    bool readFails;
     SlotsChange change;
     Slots expected;  // the file's slots afterwards, and the ones in memory
     Bytes expectedTail;
@@ -99,47 +99,87 @@ TEST_F(SaveFileUpdate, OnlyTheChosenRecordOrTheSavedFlagsChangeInTheFileAsItIsNo
   const Case cases[] = {
       {"save into slot 3: the other copy's slots stay as it stored them",
        imageOf(theirs()),
-       false,
        SlotsChange::saveInto(3, ourRecord()),
        with(theirs(), 3, ourRecord()),
        {}},
       {"clear saved: only the flags of the records in the file",
        imageOf(theirs()),
-       false,
        SlotsChange::clearSaved(),
        unsaved(theirs()),
        {}},
-      {"the bytes after the slots stay", withTail(imageOf(theirs()), tail), false,
+      {"the bytes after the slots stay", withTail(imageOf(theirs()), tail),
        SlotsChange::saveInto(5, ourRecord()), with(theirs(), 5, ourRecord()), tail},
       {"a short file: what it does not hold comes from memory",
        first40,
-       false,
        SlotsChange::saveInto(3, ourRecord()),
        with(shortFileSlots, 3, ourRecord()),
        {}},
       {"the empty file of a first start",
        Bytes{},
-       false,
        SlotsChange::saveInto(1, ourRecord()),
        with(stale(), 1, ourRecord()),
        {}},
-      {"no file at all", std::nullopt, false, SlotsChange::clearSaved(), unsaved(stale()), {}},
-      {"a file that cannot be read: the slots in memory, as if nothing else wrote it",
-       withTail(imageOf(theirs()), tail), true, SlotsChange::saveInto(2, ourRecord()),
-       with(stale(), 2, ourRecord()), tail},
+      {"no file at all", std::nullopt, SlotsChange::clearSaved(), unsaved(stale()), {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     emptyFolder();
     if (c.file) writeBytes(store::saveFileName, *c.file);
     FaultyFileLayer files;
-    if (c.readFails) files.failAt(Step::readAt, EIO);  // the first read is of the slots
     Slots slots = stale();
     const store::FileResult result = store::SaveFile(files).update(slots, c.change);
     EXPECT_TRUE(result) << result.message();
     EXPECT_EQ(readBytes(store::saveFileName), withTail(imageOf(c.expected), c.expectedTail));
     EXPECT_EQ(slots, c.expected) << "the slots in memory follow the file";
     EXPECT_EQ(folderEntries(), std::set<std::string>{store::saveFileName});
+  }
+}
+
+// After a failed read at start-up the slots in memory are empty: written over the file, they
+// would wipe every record it holds. A file that exists is written only once read under the lock.
+TEST_F(SaveFileUpdate, AFileThatCannotBeReadOrLockedIsNotWrittenAndALaterSaveKeepsItsRecords) {
+  const Bytes old = withTail(imageOf(theirs()), patternBytes(40, 3));
+  const std::string notRead = "it could not be read, so nothing was written: ";
+  const std::string notLocked =
+      "it could not be locked against other copies, so nothing was written";
+  struct Case {
+    const char* what;
+    std::function<void(FaultyFileLayer&)> fault;
+    store::ErrorCode reason;
+    std::string where;
+  };
+  const Case cases[] = {
+      {"a read that fails", [](FaultyFileLayer& f) { f.failAt(Step::readAt, EIO); }, EIO, notRead},
+      {"a file held by another program's lease",
+       [](FaultyFileLayer& f) { f.failAt(Step::openExisting, EAGAIN); }, EAGAIN, notRead},
+      {"a read that ends before the file's size", [](FaultyFileLayer& f) { f.readsEndEarly(); },
+       EIO, notRead},
+      {"a lock that cannot be taken", [](FaultyFileLayer& f) { f.failAt(Step::tryLock, EAGAIN); },
+       EAGAIN, notLocked},
+      {"a lock that cannot be taken for a disk error",
+       [](FaultyFileLayer& f) { f.failAt(Step::tryLock, EIO); }, EIO, notLocked},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    emptyFolder();
+    writeBytes(store::saveFileName, old);
+    FaultyFileLayer files;
+    c.fault(files);
+    Slots slots{};  // as a failed read at start-up left them
+    const store::FileResult result =
+        store::SaveFile(files).update(slots, SlotsChange::saveInto(1, ourRecord()));
+    EXPECT_EQ(result.reason(), c.reason);
+    EXPECT_EQ(result.message().rfind("Could not save the slots to \"fileClockSave.bin\": ", 0), 0u)
+        << result.message();
+    EXPECT_NE(result.message().find(c.where), std::string::npos) << result.message();
+    EXPECT_EQ(readBytes(store::saveFileName), old);
+    EXPECT_EQ(folderEntries(), std::set<std::string>{store::saveFileName});
+    EXPECT_EQ(slots, with(Slots{}, 1, ourRecord())) << "the window keeps what the user did";
+
+    // Once the file can be read again, Save changes slot 1 alone.
+    ASSERT_TRUE(store::SaveFile().update(slots, SlotsChange::saveInto(1, ourRecord())));
+    EXPECT_EQ(readBytes(store::saveFileName),
+              withTail(imageOf(with(theirs(), 1, ourRecord())), patternBytes(40, 3)));
   }
 }
 
