@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "store/record_codec.h"
@@ -355,6 +357,64 @@ TEST_F(SharedFolder, ATeamsFileKeepsItsGroupSoTheTeamCanStillReadIt) {
     EXPECT_EQ(folderEntries(), std::set<std::string>{store::saveFileName});
     emptyFolder();
   }
+}
+
+// The value of a file's extended attribute; none when it has no such attribute.
+std::optional<Bytes> attribute(const std::string& path, const char* name) {
+  Bytes value(4096);
+  const ssize_t size = ::lgetxattr(path.c_str(), name, value.data(), value.size());
+  if (size < 0) {
+    EXPECT_EQ(errno, ENODATA) << name;
+    return std::nullopt;
+  }
+  value.resize(static_cast<std::size_t>(size));
+  return value;
+}
+
+void runTool(const std::string& command) {
+  ASSERT_EQ(std::system(command.c_str()), 0) << command << " (scripts/install-deps.sh test)";
+}
+
+// A file shared through its ACL with one colleague, and not with the rest of its group: after a
+// Save the colleague may still use it, no member of the group gains access, and the file's own
+// attribute stays. With an ACL, the group's permission bits stand for its mask.
+TEST_F(SharedFolder, AReplacedFileKeepsItsAclAndExtendedAttributes) {
+  const char* acl = "system.posix_acl_access";
+  const Bytes note = {'t', 'e', 'a', 'm'};
+  forEachUser([&](uid_t user) {
+    plant(store::saveFileName, planted_, 0600, user);
+    ASSERT_EQ(::chown(store::saveFileName, user, team), 0);
+    runTool("setfacl -m u:" + std::to_string(otherUser) + ":rw,g::---,m::rw " +
+            store::saveFileName);
+    ASSERT_EQ(::setxattr(store::saveFileName, "user.note", note.data(), note.size(), 0), 0);
+    const std::optional<Bytes> aclBefore = attribute(store::saveFileName, acl);
+    ASSERT_TRUE(aclBefore) << "the file system keeps no ACL: nothing would be checked";
+    const struct stat before = linkInfo(store::saveFileName);
+
+    EXPECT_EQ(saveAs(user, {team}), "0|");
+    const struct stat after = linkInfo(store::saveFileName);
+    EXPECT_NE(after.st_ino, before.st_ino) << "replaced, as the user's own file is";
+    EXPECT_EQ(after.st_uid, user);
+    EXPECT_EQ(after.st_gid, team);
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+    EXPECT_EQ(attribute(store::saveFileName, acl), aclBefore);
+    EXPECT_EQ(attribute(store::saveFileName, "user.note"), note);
+    EXPECT_EQ(readBytes(store::saveFileName), savedOver(planted_));
+    EXPECT_EQ(loadAs(otherUser), "0|") << "the colleague named in the ACL";
+    EXPECT_EQ(loadAs(thirdUser, {team})->substr(0, 3), "13|") << "another member of the group";
+    EXPECT_EQ(folderEntries(), std::set<std::string>{store::saveFileName});
+    emptyFolder();
+
+    // A folder's default ACL, which a new file takes, does not reach a file that had none.
+    runTool("setfacl -d -m u:" + std::to_string(otherUser) + ":rw .");
+    plant(store::saveFileName, planted_, 0600, user);
+    runTool(std::string("setfacl -b ") + store::saveFileName);
+    EXPECT_EQ(saveAs(user), "0|");
+    EXPECT_EQ(attribute(store::saveFileName, acl), std::nullopt);
+    EXPECT_EQ(linkInfo(store::saveFileName).st_mode & 07777, 0600u);
+    EXPECT_EQ(loadAs(otherUser)->substr(0, 3), "13|") << "no ACL gives the colleague access";
+    runTool("setfacl -k .");
+  });
 }
 
 TEST_F(SharedFolder, ALinkOnTheWayToTheFileIsFollowedOnlyWhenTheUserOrRootOwnsIt) {

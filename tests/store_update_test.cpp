@@ -13,9 +13,12 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <memory>
 #endif
 
@@ -260,6 +263,120 @@ TEST_F(SaveFileUpdate, AStuckProcessHoldsTheLockOnlyUntilItEnds) {
   const store::FileResult result = file.update(slots, SlotsChange::clearSaved());
   EXPECT_TRUE(result) << result.message();
   EXPECT_EQ(slotsInFile(), unsaved(theirs()));
+}
+
+// Another process of the user holds a write lease on the file, as a file server's oplock does:
+// every open fails with EAGAIN until it lets go. Start-up says so, and a Save writes nothing.
+TEST_F(SaveFileUpdate, AFileUnderAnotherProgramsLeaseIsNotWritten) {
+  const Bytes old = withTail(imageOf(theirs()), patternBytes(40, 3));
+  writeBytes(store::saveFileName, old);
+  ChildProcess holder([](ChildProcess& parent) {
+    ::signal(SIGIO, SIG_IGN);  // told to let go: it keeps the lease
+    const int file = ::open(store::saveFileName, O_RDWR);
+    const bool held = file >= 0 && ::fcntl(file, F_SETLEASE, F_WRLCK) == 0;
+    parent.send(held);
+    bool done = false;
+    parent.receive(done);
+    return held;
+  });
+  ASSERT_TRUE(holder.started());
+  bool held = false;
+  ASSERT_TRUE(holder.receive(held) && held) << "the lease could not be taken";
+
+  Slots slots{};
+  const store::FileResult loaded = store::SaveFile().load(slots);
+  EXPECT_EQ(loaded.reason(), EAGAIN) << loaded.message();
+  const store::FileResult saved =
+      store::SaveFile().update(slots, SlotsChange::saveInto(1, ourRecord()));
+  EXPECT_EQ(saved.reason(), EAGAIN) << saved.message();
+  EXPECT_NE(saved.message().find("nothing was written"), std::string::npos) << saved.message();
+  EXPECT_EQ(readBytes(store::saveFileName), old);
+  EXPECT_EQ(folderEntries(), std::set<std::string>{store::saveFileName});
+
+  holder.send(true);
+  EXPECT_EQ(holder.wait(), 0);
+  ASSERT_TRUE(store::SaveFile().update(slots, SlotsChange::saveInto(1, ourRecord())));
+  EXPECT_EQ(readBytes(store::saveFileName),
+            withTail(imageOf(with(theirs(), 1, ourRecord())), patternBytes(40, 3)));
+}
+
+// The folder `backing` shown at `mountPoint` by a FUSE file system whose reads fail while the
+// file `switchFile` exists; unmounted when it goes.
+class FailingReadsMount {
+ public:
+  FailingReadsMount(const fs::path& backing, const fs::path& mountPoint, const fs::path& switchFile)
+      : mountPoint_(mountPoint) {
+    struct stat outside {};
+    ::stat(mountPoint.c_str(), &outside);
+    child_ = ::fork();
+    if (child_ == 0) {
+      ::execl("/usr/bin/python3", "python3", FAILING_READS_FS, backing.c_str(), mountPoint.c_str(),
+              switchFile.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    for (int tries = 0; tries < 100 && !mounted_; ++tries) {
+      struct stat inside {};
+      mounted_ = ::stat(mountPoint.c_str(), &inside) == 0 && inside.st_dev != outside.st_dev;
+      if (!mounted_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  ~FailingReadsMount() {
+    ::umount2(mountPoint_.c_str(), MNT_DETACH);
+    if (child_ > 0) {
+      ::kill(child_, SIGTERM);
+      ::waitpid(child_, nullptr, 0);
+    }
+  }
+  FailingReadsMount(const FailingReadsMount&) = delete;
+  FailingReadsMount& operator=(const FailingReadsMount&) = delete;
+
+  bool mounted() const { return mounted_; }
+
+ private:
+  fs::path mountPoint_;
+  pid_t child_ = -1;
+  bool mounted_ = false;
+};
+
+// Five saved slots on a file system whose reads fail: start-up says so, and a Save into slot 1
+// writes nothing (written from the empty slots in memory, it would wipe the other four). Once
+// reads work again, the next Save changes slot 1 alone.
+TEST_F(SaveFileUpdate, AFileOnAFileSystemThatFailsReadsIsNeverWritten) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a FUSE file system here needs root: run as root";
+  const Bytes old = withTail(imageOf(theirs()), patternBytes(40, 3));
+  fs::create_directories("backing");
+  fs::create_directories("mounted");
+  writeBytes("backing/fileClockSave.bin", old);
+  writeBytes("reads-fail", {});
+  FailingReadsMount mount(folder() / "backing", folder() / "mounted", folder() / "reads-fail");
+  ASSERT_TRUE(mount.mounted()) << "the FUSE file system did not start (fuse3, python3-fusepy: "
+                                  "scripts/install-deps.sh test)";
+  struct BackHome {
+    fs::path home;
+    ~BackHome() { fs::current_path(home); }
+  } backHome{folder()};
+  fs::current_path("mounted");
+
+  Slots slots{};
+  const store::FileResult loaded = store::SaveFile().load(slots);
+  EXPECT_EQ(loaded.reason(), EIO) << loaded.message();
+  EXPECT_EQ(loaded.message(), "Could not read the save file \"fileClockSave.bin\": " +
+                                  std::string(std::strerror(EIO)) + ".");
+  const store::FileResult saved =
+      store::SaveFile().update(slots, SlotsChange::saveInto(1, ourRecord()));
+  EXPECT_EQ(saved.message(),
+            "Could not save the slots to \"fileClockSave.bin\": it could not be read, so nothing "
+            "was written: " +
+                std::string(std::strerror(EIO)) + ".");
+  EXPECT_EQ(readBytes(folder() / "backing/fileClockSave.bin"), old);
+  EXPECT_EQ(folderEntries(), std::set<std::string>{store::saveFileName});
+
+  fs::remove(folder() / "reads-fail");
+  const store::FileResult later =
+      store::SaveFile().update(slots, SlotsChange::saveInto(1, ourRecord()));
+  EXPECT_TRUE(later) << later.message();
+  EXPECT_EQ(readBytes(folder() / "backing/fileClockSave.bin"),
+            withTail(imageOf(with(theirs(), 1, ourRecord())), patternBytes(40, 3)));
 }
 
 // A lock that a program which may only read the file can take: held by another user ("nobody")
