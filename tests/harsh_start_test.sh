@@ -38,6 +38,7 @@ for slot in 0 1 2 3 4; do printf '\xff\xff' | dd of="$work/old.bin" bs=1 seek=$(
 
 # A message box: a named window beside the main one.
 message_shown() { xdotool search --onlyvisible --name . 2> /dev/null | grep -vxq "$main"; }
+message_shown_or_ended() { message_shown || program_ended; }
 
 # save_under_limit <what>: starts the program in the current folder under the limit, clicks
 # Save, and checks the message, the running program and the file.
@@ -50,8 +51,9 @@ save_under_limit() {
   main=$(windows_named '^Stopwatch$' | head -n 1)
   timeout 20 xdotool windowfocus --sync "$main" || fail "$1: could not focus the main window"
   click_client 56 112  # Save, into slot 1
-  wait_for 100 message_shown || fail "$1: Save showed no message"
+  wait_for 100 message_shown_or_ended
   program_ended && fail "$1: the program ended on Save (status $(wait "$app_pid"; echo $?))"
+  message_shown || fail "$1: Save showed no message"
   cmp -s fileClockSave.bin "$work/old.bin" || fail "$1: the save file changed: $(xxd fileClockSave.bin | head -3)"
   [ "$(ls -A)" = fileClockSave.bin ] || fail "$1: left in the folder: $(ls -A | tr '\n' ' ')"
   kill "$app_pid"
