@@ -388,7 +388,7 @@ ErrorCode fillTemporary(FileLayer& files, OpenFile& temporary, const SlotsImage&
       error = keepAccess(files, temporary.handle(), *old, oldStatus, unfit);
     }
   }
-  if (!error) error = files.sync(temporary.handle());
+  if (!error && unfit == Unfit::no) error = files.sync(temporary.handle());
   const ErrorCode closeError = temporary.close();
   return error ? error : closeError;
 }

@@ -265,6 +265,31 @@ TEST_F(SaveFileUpdate, AStuckProcessHoldsTheLockOnlyUntilItEnds) {
   EXPECT_EQ(slotsInFile(), unsaved(theirs()));
 }
 
+// The save file's name leads, through links, to a path longer than the system takes in one call
+// (4,096 bytes): each step goes one folder at a time, and the lock is taken at once, not taken
+// for another copy's and waited for.
+TEST_F(SaveFileUpdate, AFileAtTheEndOfAVeryLongPathIsLockedAndSaved) {
+  const std::string part(200, 'd');
+  std::string half;
+  for (int level = 0; level < 12; ++level) half += (level ? "/" : "") + part;
+  // Made half at a time: the whole path is too long for one call.
+  fs::create_directories(half);
+  fs::current_path(half);
+  fs::create_directories(half);
+  writeBytes(half + "/" + store::saveFileName, imageOf(theirs()));
+  fs::create_symlink(half + "/" + store::saveFileName, "link");
+  fs::current_path(folder());
+  fs::create_symlink(half + "/link", store::saveFileName);
+  ASSERT_GT((folder() / half / half / store::saveFileName).string().size(), 4096u);
+
+  store::SaveFile file;
+  file.setLockWait(std::chrono::milliseconds(300));
+  Slots slots = stale();
+  const store::FileResult result = file.update(slots, SlotsChange::saveInto(2, ourRecord()));
+  EXPECT_TRUE(result) << result.message();
+  EXPECT_EQ(slots, with(theirs(), 2, ourRecord()));
+}
+
 // Another process of the user holds a write lease on the file, as a file server's oplock does:
 // every open fails with EAGAIN until it lets go. Start-up says so, and a Save writes nothing.
 TEST_F(SaveFileUpdate, AFileUnderAnotherProgramsLeaseIsNotWritten) {
