@@ -487,6 +487,7 @@ Problem writeWithoutTemporary(FileLayer& files, const std::string& path, OpenFil
 Problem renameFailed(FileLayer& files, ErrorCode error, const std::string& path) {
   FileStatus folder;
   if (error == ENOENT && !files.linkStatus(folderOf(path), folder)) return nameChanged(error);
+  if (error == fileInUse) return {error};  // the old file's doing: named as it is
   Problem problem = folderRefused(files, error, path);
   if (problem.where.empty()) problem.where = "the new file could not take the old one's place";
   return problem;

@@ -203,6 +203,10 @@ inline std::string windowsReasonText(int error) {
       return "The requested resource is in use";
     case ELOOP:
       return "The name of the file cannot be resolved by the system";
+    case EMFILE:
+      return "The system cannot open the file";
+    case EFBIG:
+      return "File too large";
     case store::fileInUse:
       return "Another program has it open; close it there and try again";
     default:
