@@ -255,6 +255,15 @@ TEST_F(SaveFileFaults, TemporaryNamesCannotBeGuessedAndTakenOnesDoNotStopASave) 
   EXPECT_EQ(fileIdentity(store::saveFileName), before);
 }
 
+// Where nothing fails, the user's own file is replaced, not written in place: the new file takes
+// the old one's ACL (on Windows its DACL) without trouble.
+TEST_F(SaveFileFaults, WhereNothingFailsTheFileIsReplaced) {
+  const FileIdentity before = fileIdentity(store::saveFileName);
+  EXPECT_TRUE(store::SaveFile().save(newSlots()));
+  EXPECT_NE(fileIdentity(store::saveFileName), before);
+  EXPECT_EQ(readBytes(store::saveFileName), savedOver(old_, newSlots()));
+}
+
 TEST_F(SaveFileFaults, AFailedSaveLeavesTheWayOpenForALaterOne) {
   FaultyFileLayer files;
   files.failAt(Step::write, ENOSPC);

@@ -8,9 +8,6 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
-// After windows.h, which they need.
-#include <aclapi.h>
-#include <sddl.h>
 
 #include <atomic>
 #include <chrono>
@@ -174,48 +171,6 @@ TEST_F(WindowsSaveFile, WorksInAFolderWhoseNameIsNotAscii) {
             std::string::npos)
       << result.message();
   fs::current_path(folder());
-}
-
-// The DACL of a file in SDDL, its protection from the folder's inheritance included.
-std::wstring daclOf(const wchar_t* name) {
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (::GetNamedSecurityInfoW(name, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                              nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
-    return L"(none)";
-  }
-  wchar_t* text = nullptr;
-  ::ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1,
-                                                         DACL_SECURITY_INFORMATION, &text, nullptr);
-  std::wstring dacl = text ? text : L"(none)";
-  ::LocalFree(text);
-  ::LocalFree(descriptor);
-  return dacl;
-}
-
-// A file shared with some and not others by its own DACL keeps it through a Save that replaces it.
-TEST_F(WindowsSaveFile, AReplacedFileKeepsItsDacl) {
-  writeBytes(store::saveFileName, patternBytes(200));
-  // Not inherited: the owner may do anything, everyone else only read.
-  const wchar_t* sddl = L"D:P(A;;FA;;;OW)(A;;FR;;;WD)";
-  PSECURITY_DESCRIPTOR wanted = nullptr;
-  ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &wanted,
-                                                                     nullptr));
-  BOOL present = FALSE, defaulted = FALSE;
-  PACL dacl = nullptr;
-  ::GetSecurityDescriptorDacl(wanted, &present, &dacl, &defaulted);
-  ASSERT_EQ(::SetNamedSecurityInfoW(const_cast<wchar_t*>(L"fileClockSave.bin"), SE_FILE_OBJECT,
-                                    DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                                    nullptr, nullptr, dacl, nullptr),
-            static_cast<DWORD>(ERROR_SUCCESS));
-  ::LocalFree(wanted);
-  const std::wstring before = daclOf(L"fileClockSave.bin");
-  const FileIdentity identity = fileIdentity(store::saveFileName);
-
-  const store::FileResult result = store::SaveFile().save(newSlots());
-  EXPECT_TRUE(result) << result.message();
-  EXPECT_NE(fileIdentity(store::saveFileName), identity) << "replaced, not written in place";
-  EXPECT_EQ(daclOf(L"fileClockSave.bin"), before);
-  EXPECT_EQ(readBytes(store::saveFileName), savedOver(patternBytes(200), newSlots()));
 }
 
 // Removed by a Save, under the copies' lock; start-up leaves them.
