@@ -1,8 +1,12 @@
 // The program: Qt, the toolkit's Qt backend, the Stopwatch window and the event loop. Everything
 // else happens in the windows' handlers.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QIcon>
+#include <cerrno>
 #include <iostream>
 #include <optional>
 
@@ -12,7 +16,23 @@
 #include "display.h"
 #include "toolkit/qt/qt_platform.h"
 
+namespace {
+
+// Started without one of descriptors 0 to 2 (`2>&-`), the program would hand that number to the
+// next file or socket it opens, the X connection say, and a library's warning meant for stderr
+// would go into it. Each missing one is opened on /dev/null before anything else is opened.
+void openMissingStandardDescriptors() {
+  for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+    if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number: this one, as those below it are open.
+    ::open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
+  }
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  openMissingStandardDescriptors();
   if (const auto why = app::whyNoDisplay(argc, argv)) {
     std::cerr << app_info::title << ": no display could be opened: " << *why << ".\n";
     return 1;

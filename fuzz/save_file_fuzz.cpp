@@ -82,6 +82,8 @@ class ScratchFolderLayer final : public store::FileLayer {
     return real_.setPermissions(file, permissions);
   }
   ErrorCode setGroup(Handle file, unsigned group) override { return real_.setGroup(file, group); }
+  ErrorCode copyAccess(Handle from, Handle to) override { return real_.copyAccess(from, to); }
+  ErrorCode reserve(Handle file, std::uint64_t size) override { return real_.reserve(file, size); }
   ErrorCode sync(Handle file) override { return real_.sync(file); }
   ErrorCode close(Handle file) override { return real_.close(file); }
   ErrorCode rename(const std::string& from, const std::string& to) override {
@@ -96,6 +98,11 @@ class ScratchFolderLayer final : public store::FileLayer {
     return real_.tryLock(in(path), out);
   }
   void unlock(Handle lock) override { real_.unlock(lock); }
+  bool folderKeepsNames(const std::string& path) override {
+    return real_.folderKeepsNames(in(path));
+  }
+  ErrorCode markBeingWritten(Handle file) override { return real_.markBeingWritten(file); }
+  bool isBeingWritten(const std::string& path) override { return real_.isBeingWritten(in(path)); }
   long processId() override { return real_.processId(); }
   bool processIsRunning(long id) override { return real_.processIsRunning(id); }
   std::uint64_t unguessableNumber() override { return real_.unguessableNumber(); }

@@ -18,6 +18,7 @@ test_packages=(
   weston qt6-wayland openbox
   at-spi2-core python3-pyatspi dbus-daemon
   orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng python3-speechd
+  acl fuse3 python3-fusepy
 )
 
 case "${1:-}" in

@@ -80,6 +80,15 @@ class FileLayer {
   virtual ErrorCode setPermissions(Handle file, unsigned permissions) = 0;
   // Gives the file to `group`; EPERM where the user may not (not a member of it).
   virtual ErrorCode setGroup(Handle file, unsigned group) = 0;
+  // Gives the file `to` the extended attributes of `from`, its access control list among them, and
+  // takes away those `from` has not (a default ACL of the folder, say), so that the same users
+  // may use it. 0 where the file system keeps no such attributes.
+  virtual ErrorCode copyAccess(Handle from, Handle to) = 0;
+  // Makes sure that the first `size` bytes of the file can be written whole: EFBIG when this
+  // process may not write a file that long (a limit set for it), ENOSPC when the disk has no room
+  // for what the file does not hold yet. A write in place checks this first, so that it is not
+  // cut short half-way through a record.
+  virtual ErrorCode reserve(Handle file, std::uint64_t size) = 0;
   // Flushes the file's data and size to the disk.
   virtual ErrorCode sync(Handle file) = 0;
   virtual ErrorCode close(Handle file) = 0;
@@ -92,6 +101,9 @@ class FileLayer {
   virtual ErrorCode remove(const std::string& path) = 0;
   // Flushes a folder's entries to the disk, so that a rename inside it survives a power cut.
   virtual ErrorCode syncFolder(const std::string& path) = 0;
+  // Whether no name in the folder may be removed or renamed away (an append-only or immutable
+  // folder): a temporary file made there could never be removed again. False when unknown.
+  virtual bool folderKeepsNames(const std::string& path) = 0;
   // A failure's reason in the words the system's users know it by, for messages.
   virtual std::string reasonText(ErrorCode reason) {
     return std::generic_category().message(reason);
@@ -117,10 +129,15 @@ class FileLayer {
   virtual ErrorCode tryLock(const std::string& path, Handle& out) = 0;
   virtual void unlock(Handle lock) = 0;
 
-  // This process's id, and whether a process of that id is running: a temporary file named
-  // after a process that has ended was left by a crash and may be removed.
+  // This process's id, and whether a process of that id is running, as far as this process can
+  // see (not in another PID namespace, nor on another machine sharing the folder).
   virtual long processId() = 0;
   virtual bool processIsRunning(long id) = 0;
+  // Marks the open temporary file as being written until it is closed, for every process that
+  // asks isBeingWritten(), whichever machine or PID namespace it runs in; the mark goes when the
+  // writer ends, however that happens. A temporary file is removed only when unmarked.
+  virtual ErrorCode markBeingWritten(Handle file) = 0;
+  virtual bool isBeingWritten(const std::string& path) = 0;
   // A number nobody can guess, from the system's source of randomness.
   virtual std::uint64_t unguessableNumber() = 0;
 };

@@ -1,12 +1,16 @@
 // The file layer on POSIX systems: plain system calls, retried when a signal interrupts them.
-#ifndef _WIN32
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -119,8 +123,62 @@ int openInFolder(const std::string& path, int flags, mode_t mode, ErrorCode& err
   return file;
 }
 
+// The names of the extended attributes of an open file, each ending in a null character as the
+// system lists them. ENOTSUP where the file system keeps none.
+ErrorCode attributeNames(int file, std::vector<char>& names) {
+  for (;;) {
+    const ssize_t size = ::flistxattr(file, nullptr, 0);
+    if (size < 0) return errno;
+    names.resize(static_cast<std::size_t>(size));
+    const ssize_t got = ::flistxattr(file, names.data(), names.size());
+    if (got >= 0) {
+      names.resize(static_cast<std::size_t>(got));
+      return 0;
+    }
+    if (errno != ERANGE) return errno;  // ERANGE: one was added meanwhile, ask again
+  }
+}
+
+ErrorCode attributeValue(int file, const char* name, std::vector<char>& value) {
+  for (;;) {
+    const ssize_t size = ::fgetxattr(file, name, nullptr, 0);
+    if (size < 0) return errno;
+    value.resize(static_cast<std::size_t>(size));
+    const ssize_t got = ::fgetxattr(file, name, value.data(), value.size());
+    if (got >= 0) {
+      value.resize(static_cast<std::size_t>(got));
+      return 0;
+    }
+    if (errno != ERANGE) return errno;
+  }
+}
+
+std::vector<std::string> splitNames(const std::vector<char>& names) {
+  std::vector<std::string> out;
+  for (std::size_t start = 0; start < names.size();) {
+    const std::string name(names.data() + start);
+    start += name.size() + 1;
+    if (!name.empty()) out.push_back(name);
+  }
+  return out;
+}
+
+bool notSupported(ErrorCode error) { return error == ENOTSUP || error == EOPNOTSUPP; }
+
+// A write past the largest file size this process may write (`ulimit -f`) would end it with
+// SIGXFSZ: ignored, the write fails with EFBIG instead, and the save says why. A program that
+// chose to handle the signal keeps its handler.
+void reportFileSizeLimitAsError() {
+  struct sigaction current {};
+  if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+    ::signal(SIGXFSZ, SIG_IGN);
+  }
+}
+
 class PosixFileLayer final : public FileLayer {
  public:
+  PosixFileLayer() { reportFileSizeLimitAsError(); }
+
   ErrorCode linkStatus(const std::string& path, FileStatus& out) override {
     const NameInFolder at(path);
     if (at.error()) return at.error();
@@ -225,6 +283,43 @@ class PosixFileLayer final : public FileLayer {
     return ::fchown(fd(file), static_cast<uid_t>(-1), static_cast<gid_t>(group)) == 0 ? 0 : errno;
   }
 
+  ErrorCode copyAccess(Handle from, Handle to) override {
+    std::vector<char> list;
+    ErrorCode error = attributeNames(fd(from), list);
+    if (notSupported(error)) return 0;
+    if (error) return error;
+    const std::vector<std::string> wanted = splitNames(list);
+    if ((error = attributeNames(fd(to), list)) && !notSupported(error)) return error;
+    for (const std::string& name : splitNames(list)) {
+      if (std::find(wanted.begin(), wanted.end(), name) != wanted.end()) continue;
+      if (::fremovexattr(fd(to), name.c_str()) != 0 && errno != ENODATA) return errno;
+    }
+    std::vector<char> value, present;
+    for (const std::string& name : wanted) {
+      if ((error = attributeValue(fd(from), name.c_str(), value))) {
+        if (error == ENODATA) continue;  // removed meanwhile
+        return error;
+      }
+      // Already so (a security label the system gave the new file): nothing to ask for.
+      if (!attributeValue(fd(to), name.c_str(), present) && present == value) continue;
+      if (::fsetxattr(fd(to), name.c_str(), value.data(), value.size(), 0) != 0) return errno;
+    }
+    return 0;
+  }
+
+  ErrorCode reserve(Handle file, std::uint64_t size) override {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        limit.rlim_cur < size) {
+      return EFBIG;
+    }
+    // Blocks given now are not asked for by the write; the size stays until the write.
+    const int result = retryOnSignal(
+        [&] { return ::fallocate(fd(file), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)); });
+    if (result == 0 || notSupported(errno) || errno == ENOSYS) return 0;
+    return errno;
+  }
+
   ErrorCode sync(Handle file) override {
     return retryOnSignal([&] { return ::fsync(fd(file)); }) == 0 ? 0 : errno;
   }
@@ -276,6 +371,17 @@ class PosixFileLayer final : public FileLayer {
     return result;
   }
 
+  bool folderKeepsNames(const std::string& path) override {
+    ErrorCode error = 0;
+    const int folder = openInFolder(path, O_RDONLY | O_DIRECTORY | commonOpenFlags, 0, error);
+    if (folder < 0) return false;
+    int flags = 0;
+    const bool keeps = ::ioctl(folder, FS_IOC_GETFLAGS, &flags) == 0 &&
+                       (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+    ::close(folder);
+    return keeps;
+  }
+
   // The lock is a write lock of the open file description (an "OFD" lock) on one byte of the
   // save file far beyond its end, for these reasons:
   // - No lock file: a name of its own beside the save file would be left behind, and in a shared
@@ -298,7 +404,7 @@ class PosixFileLayer final : public FileLayer {
     if (ErrorCode error = openExisting(path, true, opened)) return error;
     const int file = fd(opened);
     ErrorCode error = lockOrFindOnlyReaders(file);
-    if (error == 0 && !stillNamed(file, path)) error = lockedElsewhere;
+    if (error == 0) error = stillNamed(file, path);
     if (error) {
       ::close(file);
       return error;
@@ -333,12 +439,41 @@ class PosixFileLayer final : public FileLayer {
 
   void unlock(Handle lock) override { ::close(fd(lock)); }  // the lock goes with the descriptor
 
-  // Whether `path` still names the open file, not a file renamed over it since it was opened.
-  static bool stillNamed(int file, const std::string& path) {
+  // 0 when `path` still names the open file; lockedElsewhere when a file was renamed over it
+  // since it was opened (the next try locks that one); else why it cannot be told.
+  static ErrorCode stillNamed(int file, const std::string& path) {
+    const NameInFolder at(path);
+    if (at.error()) return at.error();
     struct stat opened {};
     struct stat named {};
-    return ::fstat(file, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+    if (::fstat(file, &opened) != 0) return errno;
+    if (::fstatat(at.folder(), at.name(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+      return errno == ENOENT ? lockedElsewhere : errno;
+    }
+    const bool same = opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+    return same ? 0 : lockedElsewhere;
+  }
+
+  // The mark is a write lock of the open file description on the whole temporary file: the
+  // system drops it when the writer ends, and it is seen across PID namespaces and, on network
+  // file systems that pass locks on, across machines.
+  ErrorCode markBeingWritten(Handle file) override {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd(file), F_OFD_SETLK, &lock) == 0 ? 0 : errno;
+  }
+
+  bool isBeingWritten(const std::string& path) override {
+    ErrorCode error = 0;
+    const int file = openInFolder(path, O_RDONLY | commonOpenFlags, 0, error);
+    if (file < 0) return true;  // cannot tell: left alone
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    const bool marked = ::fcntl(file, F_OFD_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
+    ::close(file);
+    return marked;
   }
 
   // The kernel no longer gives the path of a removed current folder (getcwd fails), but
@@ -377,5 +512,3 @@ FileLayer& systemFileLayer() {
 }
 
 }  // namespace store
-
-#endif  // _WIN32

@@ -30,11 +30,22 @@ constexpr int saveTries = 10;
 
 std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
 
+// A path in quotes, set apart from the message around it: a name holding a right-to-left
+// override (U+202E) or another bidirectional control would otherwise reorder the rest of the
+// message. U+2068 FIRST STRONG ISOLATE ... U+2069 POP DIRECTIONAL ISOLATE.
+std::string pathInQuotes(const std::string& path) { return inQuotes("\u2068" + path + "\u2069"); }
+
 std::string reasonText(FileLayer& files, ErrorCode reason) {
   if (reason == notARegularFile) return "It is not a regular file";
   if (reason == foreignLink) return "It is not followed";
   if (reason == foreignHardLink) return "It is not written";
   if (reason == fileInUse) return "Another program has it open; close it there and try again";
+  if (reason == EFBIG) {
+    return files.reasonText(reason) + " (longer than the size limit set for this program)";
+  }
+  if (reason == EAGAIN || reason == EWOULDBLOCK) {
+    return "Another program holds it (a lease) and has not let go of it; try again";
+  }
   if (reason == lockedElsewhere) {
     return "Another copy of the stopwatch, or another program, keeps it locked; nothing was "
            "written, try again";
@@ -100,13 +111,16 @@ std::string folderForMessage(FileLayer& files, const std::string& path) {
   return textOfPath(folder);
 }
 
-// A new file could not be made in the folder of `path`: the folder is named, as where it went.
-// A file that another program holds open is not the folder's doing, and is named as it is.
+// A new file could not be made in the folder of `path`: where the folder refused or is gone,
+// the folder is named, as where it went. Any other failure (a disk error, too many open files,
+// a file another program holds open) is not the folder's doing, and is named as it is.
 Problem folderRefused(FileLayer& files, ErrorCode error, const std::string& path) {
-  if (error == fileInUse) return {error};
-  const std::string folder = inQuotes(folderForMessage(files, path));
+  const std::string folder = pathInQuotes(folderForMessage(files, path));
   if (error == ENOENT) return {error, "the folder " + folder + " is gone"};
-  return {error, "no new file may be made in the folder " + folder};
+  if (isRefusal(error) || error == EEXIST) {
+    return {error, "no new file may be made in the folder " + folder};
+  }
+  return {error};
 }
 
 Problem fileRefused(ErrorCode error) {
@@ -170,8 +184,10 @@ ErrorCode writeFully(FileLayer& files, FileLayer::Handle file,
 
 // Copies what the old file holds beyond the slots' image, up to `end` (its size when it was
 // opened), to the end of the new one: a file that someone keeps writing cannot keep it busy.
+// `cutShort` says when the file ended before `end`.
 ErrorCode copyTail(FileLayer& files, FileLayer::Handle from, FileLayer::Handle to,
-                   std::uint64_t end) {
+                   std::uint64_t end, bool& cutShort) {
+  cutShort = false;
   std::vector<std::uint8_t> chunk(copyChunk);
   for (std::uint64_t offset = imageSize; offset < end;) {
     const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(copyChunk, end - offset));
@@ -179,7 +195,10 @@ ErrorCode copyTail(FileLayer& files, FileLayer::Handle from, FileLayer::Handle t
     if (ErrorCode error = readFully(files, from, offset, std::span(chunk).first(wanted), got)) {
       return error;
     }
-    if (got == 0) return 0;
+    if (got == 0) {
+      cutShort = true;
+      return 0;
+    }
     if (ErrorCode error = writeFully(files, to, std::span(chunk).first(got))) return error;
     offset += got;
   }
@@ -227,7 +246,8 @@ Problem findTarget(FileLayer& files, Target& target) {
     if (error) return {error};
     if (status.isLink) {
       if (status.owner == Owner::other) {
-        return {foreignLink, "the symbolic link " + inQuotes(path) + " belongs to another user"};
+        return {foreignLink,
+                "the symbolic link " + pathInQuotes(path) + " belongs to another user"};
       }
       if (++hops > maxLinkHops) return {ELOOP};
       std::string pointee;
@@ -290,8 +310,10 @@ std::optional<long> temporaryNameProcess(std::string_view name, std::string_view
 }
 
 // Removes our temporary files beside `target` that a crashed save left: regular files of the
-// user's, named after a process that no longer runs. Best effort: what cannot be removed
-// stays, and costs nothing but room.
+// user's, named after a process that no longer runs here, and not marked as being written (a
+// copy in another PID namespace or on another machine may be writing one). Called only under
+// the copies' lock, which every save that makes a temporary file beside an existing file holds.
+// Best effort: what cannot be removed stays, and costs nothing but room.
 void removeLeftTemporaries(FileLayer& files, const std::string& target) {
   const std::filesystem::path targetPath(target);
   const std::string base = targetPath.filename().string();
@@ -303,7 +325,8 @@ void removeLeftTemporaries(FileLayer& files, const std::string& target) {
     if (*process != files.processId() && files.processIsRunning(*process)) continue;
     const std::string path = (targetPath.parent_path() / name).string();
     FileStatus status;
-    if (files.linkStatus(path, status) || !status.isRegularFile || status.owner != Owner::self) {
+    if (files.linkStatus(path, status) || !status.isRegularFile || status.owner != Owner::self ||
+        files.isBeingWritten(path)) {
       continue;
     }
     files.remove(path);
@@ -317,43 +340,67 @@ ErrorCode createTemporary(FileLayer& files, const std::string& target, unsigned 
     name = temporaryNameFor(files, target, attempt);
     error = files.createNew(name, permissions, handle);
   }
+  // Where the file system keeps no such mark (a network folder without locks), the file goes
+  // unmarked: a copy's clean-up that removed it would only make this save look again.
+  if (!error) files.markBeingWritten(handle);
   return error;
 }
 
 // Why a new file, though made without fault, may not take the old one's place.
 enum class Unfit {
   no,
-  groupNotKept,  // the user may not give it the old file's group (not a member of it)
-  oldChanged,    // the old file's size changed while its tail was copied: someone writes it
+  groupNotKept,   // the user may not give it the old file's group (not a member of it)
+  oldChanged,     // the old file's size changed while its tail was copied: someone writes it
+  accessNotKept,  // it could not take the old file's ACL or extended attributes
 };
 
-// Fills the new file: the slots' image, the old file's tail, its group and permission bits (the
-// creation mask may have taken some away), all flushed to the disk and closed.
+// Gives the new file who may use the old one: its group, permission bits (the creation mask may
+// have taken some away), ACL and extended attributes. The ACL comes last: where there is one,
+// the group's permission bits stand for its mask, and setting the ACL sets them too.
+ErrorCode keepAccess(FileLayer& files, FileLayer::Handle temporary, OpenFile& old,
+                     const FileStatus& oldStatus, Unfit& unfit) {
+  // A team's file keeps its group, or the team could no longer read it.
+  if (files.setGroup(temporary, oldStatus.group)) {
+    unfit = Unfit::groupNotKept;
+    return 0;
+  }
+  if (ErrorCode error = files.setPermissions(temporary, oldStatus.permissions & readWriteBits)) {
+    return error;
+  }
+  if (files.copyAccess(old.handle(), temporary)) unfit = Unfit::accessNotKept;
+  return 0;
+}
+
+// Fills the new file: the slots' image, the old file's tail and who may use it, all flushed to
+// the disk and closed.
 ErrorCode fillTemporary(FileLayer& files, OpenFile& temporary, const SlotsImage& image,
                         OpenFile* old, const FileStatus& oldStatus, Unfit& unfit) {
   ErrorCode error = writeFully(files, temporary.handle(), image);
   if (!error && old) {
-    error = copyTail(files, old->handle(), temporary.handle(), oldStatus.size);
+    bool cutShort = false;
+    error = copyTail(files, old->handle(), temporary.handle(), oldStatus.size, cutShort);
     FileStatus now;
     if (!error) error = files.statusOf(old->handle(), now);
     if (!error && now.size != oldStatus.size) unfit = Unfit::oldChanged;
-    // A team's file keeps its group, or the team could no longer read it.
-    if (!error && unfit == Unfit::no && files.setGroup(temporary.handle(), oldStatus.group)) {
-      unfit = Unfit::groupNotKept;
+    // Fewer bytes than its unchanged size: the file system failed to give the rest.
+    if (!error && unfit == Unfit::no && cutShort) error = EIO;
+    if (!error && unfit == Unfit::no) {
+      error = keepAccess(files, temporary.handle(), *old, oldStatus, unfit);
     }
-    if (!error)
-      error = files.setPermissions(temporary.handle(), oldStatus.permissions & readWriteBits);
   }
-  if (!error) error = files.sync(temporary.handle());
+  if (!error && unfit == Unfit::no) error = files.sync(temporary.handle());
   const ErrorCode closeError = temporary.close();
   return error ? error : closeError;
 }
 
 // Writes the image over the first bytes of the open file itself, flushed and closed. The file
-// keeps its owner, mode and tail; only a crash in the middle could leave it half written.
+// keeps its owner, mode, ACL and tail. What the write needs (room on the disk, a file size this
+// process may write) is made sure of first, so that a full disk or a size limit leaves the old
+// record whole; only a crash or a disk error in the middle could leave it half written.
 ErrorCode writeInPlace(FileLayer& files, OpenFile& file, const SlotsImage& image) {
   // The file was opened at position 0 and only read at offsets since: the image lands at 0.
-  ErrorCode error = writeFully(files, file.handle(), image);
+  ErrorCode error = files.reserve(file.handle(), image.size());
+  if (!error) error = writeFully(files, file.handle(), image);
   if (!error) error = files.sync(file.handle());
   const ErrorCode closeError = file.close();
   return error ? error : closeError;
@@ -420,8 +467,37 @@ Problem writeInPlaceAgain(FileLayer& files, const std::string& path, const Slots
   return {writeInPlace(files, *file, image)};
 }
 
+// Where no name may be removed from the folder (append-only), a temporary file could never go
+// again: the file is written in place, or, where there is none, made under its own name. Such a
+// new file, cut short by a crash, holds the first records whole, and the rest read as unsaved.
+Problem writeWithoutTemporary(FileLayer& files, const std::string& path, OpenFile* old,
+                              const SlotsImage& image) {
+  if (old) return {writeInPlace(files, *old, image)};
+  FileLayer::Handle handle = 0;
+  if (ErrorCode error = files.createNew(path, 0666, handle)) {
+    if (error == EEXIST || error == ELOOP) return nameChanged(error);
+    return folderRefused(files, error, path);
+  }
+  OpenFile file(files, handle);
+  return {writeInPlace(files, file, image)};
+}
+
+// The rename of the new file over the old one failed. ENOENT: the folder is gone, or someone
+// removed the new file; then the save looks again.
+Problem renameFailed(FileLayer& files, ErrorCode error, const std::string& path) {
+  FileStatus folder;
+  if (error == ENOENT && !files.linkStatus(folderOf(path), folder)) return nameChanged(error);
+  if (error == fileInUse) return {error};  // the old file's doing: named as it is
+  Problem problem = folderRefused(files, error, path);
+  if (problem.where.empty()) problem.where = "the new file could not take the old one's place";
+  return problem;
+}
+
 Problem unfitProblem(Unfit unfit) {
   if (unfit == Unfit::groupNotKept) return {EPERM, "the new file could not keep the file's group"};
+  if (unfit == Unfit::accessNotKept) {
+    return {EPERM, "the new file could not keep the file's access control list or attributes"};
+  }
   return {EBUSY, "another program changed the file during the save"};
 }
 
@@ -435,6 +511,9 @@ Problem replaceFile(FileLayer& files, const Target& target, OpenFile* old,
     return old && mayWriteInPlace(target.status) ? Problem(writeInPlace(files, *old, image))
                                                  : problem;
   };
+  if (files.folderKeepsNames(folderOf(target.path))) {
+    return writeWithoutTemporary(files, target.path, old, image);
+  }
   const unsigned permissions = old ? target.status.permissions & ownerBits : 0666;
   std::string temporaryName;
   FileLayer::Handle handle = 0;
@@ -460,7 +539,7 @@ Problem replaceFile(FileLayer& files, const Target& target, OpenFile* old,
     files.remove(temporaryName);
     if (error == ELOOP || (!old && error == EEXIST)) return nameChanged(error);
     if (old && renameNotPossibleThere(error)) return writeInPlaceAgain(files, target.path, image);
-    return folderRefused(files, error, target.path);
+    return renameFailed(files, error, target.path);
   }
   // The new file is in place; without this its name could still be lost in a power cut. A folder
   // that cannot be flushed (EINVAL), or may be written but not read (mode 0311), leaves the save
@@ -469,34 +548,51 @@ Problem replaceFile(FileLayer& files, const Target& target, OpenFile* old,
   return {error == EINVAL || isRefusal(error) ? 0 : error};
 }
 
+// Reads the slots from the existing file at `path`; on failure `slots` is untouched. Fewer bytes
+// than the file's size promises (a file system that failed to give the rest) is a failure too.
+Problem readSlots(FileLayer& files, const std::string& path, settings::Slots& slots) {
+  FileLayer::Handle handle = 0;
+  if (ErrorCode error = files.openExisting(path, false, handle)) {
+    if (error == ENOENT || error == ELOOP) return nameChanged(error);
+    return {error};
+  }
+  OpenFile file(files, handle);
+  FileStatus opened;
+  ErrorCode error = files.statusOf(handle, opened);
+  if (!error) error = checkIsRegularFile(opened);
+  SlotsImage bytes{};
+  std::size_t got = 0;
+  if (!error) error = readFully(files, handle, 0, bytes, got);
+  if (!error && got < std::min<std::uint64_t>(opened.size, imageSize)) error = EIO;
+  if (error) return {error};
+  file.close();  // nothing was written: a failing close loses nothing
+  decodeSlots(std::span(bytes).first(got), slots);
+  return {};
+}
+
+// Why the copies' lock could not be taken on an existing file.
+Problem lockProblem(ErrorCode error) {
+  if (error == lockedElsewhere) return {error};
+  if (isRefusal(error)) return fileRefused(error);
+  return {error, "it could not be locked against other copies, so nothing was written"};
+}
+
 }  // namespace
 
 FileResult SaveFile::load(settings::Slots& slots) {
   Target target;
   if (Problem problem = findTarget(files_, target)) return failure(files_, readFailed, problem);
-  removeLeftTemporaries(files_, target.path);
-  ErrorCode error = 0;
   if (!target.exists) {
-    error = files_.createIfMissing(target.path);
+    const ErrorCode error = files_.createIfMissing(target.path);
     return error ? failure(files_, createFailed, folderRefused(files_, error, target.path))
                  : FileResult::success();
   }
-  if ((error = checkIsRegularFile(target.status))) return failure(files_, readFailed, error);
-
-  FileLayer::Handle handle = 0;
-  if ((error = files_.openExisting(target.path, false, handle))) {
+  if (ErrorCode error = checkIsRegularFile(target.status)) {
     return failure(files_, readFailed, error);
   }
-  OpenFile file(files_, handle);
-  FileStatus opened;
-  if (!(error = files_.statusOf(handle, opened))) error = checkIsRegularFile(opened);
-  if (error) return failure(files_, readFailed, error);
-  SlotsImage bytes{};
-  std::size_t got = 0;
-  if ((error = readFully(files_, handle, 0, bytes, got))) return failure(files_, readFailed, error);
-  file.close();  // nothing was written: a failing close loses nothing
-  decodeSlots(std::span(bytes).first(got), slots);
-  return FileResult::success();
+  Problem problem = readSlots(files_, target.path, slots);
+  problem.where.clear();  // the name changed under it: the reason alone says enough
+  return problem ? failure(files_, readFailed, problem) : FileResult::success();
 }
 
 namespace {
@@ -504,7 +600,6 @@ namespace {
 Problem saveOnce(FileLayer& files, const SlotsImage& image) {
   Target target;
   if (Problem problem = findTarget(files, target)) return problem;
-  removeLeftTemporaries(files, target.path);
   if (!target.exists) return replaceFile(files, target, nullptr, image);
   if (ErrorCode error = checkIsRegularFile(target.status)) return {error};
 
@@ -578,18 +673,38 @@ void SlotsChange::applyTo(settings::Slots& slots) const {
 }
 
 FileResult SaveFile::update(settings::Slots& slots, const SlotsChange& change) {
-  Target target;
-  const bool existing = !findTarget(files_, target) && target.exists && target.status.isRegularFile;
-  HeldLock lock(files_);
-  // A file that cannot be locked (gone, not the user's to write) is saved as before, without the
-  // lock; the save itself says what is wrong with it.
-  if (existing && lock.take(target.path, lockWait_) == lockedElsewhere) {
+  Problem problem;
+  for (int attempt = 0; attempt < saveTries; ++attempt) {
+    Target target;
+    if ((problem = findTarget(files_, target))) break;
+    // No file yet: nothing to read or lock, and the new one takes the name only while it is
+    // free. Something that is not a file save() refuses, saying what it is.
+    if (!target.exists || !target.status.isRegularFile) {
+      change.applyTo(slots);
+      return save(slots);
+    }
+    HeldLock lock(files_);
+    if (const ErrorCode error = lock.take(target.path, lockWait_)) {
+      problem = error == ENOENT || error == ELOOP ? nameChanged(error) : lockProblem(error);
+      if (problem.nameChanged) continue;
+      break;
+    }
+    removeLeftTemporaries(files_, target.path);
+    // An existing file that cannot be read is never written: the slots in memory do not stand
+    // for it (after a failed read at start-up they are empty), and writing them would lose the
+    // records it holds.
+    settings::Slots inFile = slots;
+    if ((problem = readSlots(files_, target.path, inFile))) {
+      if (problem.nameChanged) continue;
+      problem.where = "it could not be read, so nothing was written";
+      break;
+    }
+    slots = inFile;
     change.applyTo(slots);
-    return failure(files_, saveFailed, lockedElsewhere);
+    return save(slots);  // still under the lock
   }
-  if (existing) load(slots);  // on failure the slots stand for the file, as before
   change.applyTo(slots);
-  return save(slots);
+  return failure(files_, saveFailed, problem);
 }
 
 }  // namespace store

@@ -85,7 +85,7 @@ class SaveFile {
 
   // Both calls follow a symbolic link, the last part of the path or a folder on the way, only
   // when the user or root owns it; a link of another user's is refused with a message naming it,
-  // and nothing is touched. Both remove temporary files that a crashed save left beside the file.
+  // and nothing is touched.
 
   // Reads the five slots from the file. A missing file is created empty, so that it exists after
   // the first start, and leaves the slots as they are; so does every field past the end of a short
@@ -96,26 +96,34 @@ class SaveFile {
   // them. For a file of the user's own (or a new one), the new content goes to a temporary file
   // beside it, is flushed to the disk, and then replaces the old file in one rename, so that a
   // crash at any moment leaves either the old file or the new one; the new file keeps the old
-  // one's group and read and write bits, never setuid, setgid, sticky or execute bits. Another
-  // user's file is written in place and flushed, keeping its owner and mode, unless it has other
-  // names too (hard links): then it is not written at all. The user's own file, however many
-  // names it has, is written in place where the folder takes no new file, where the new one
-  // could not keep the old one's group, where the file changed while its tail was copied, where
-  // the tail is too long to copy at once (see maxCopiedTail), or where the rename over it fails
-  // for a reason of the file system's (a file mounted over the name, a file system that cannot
-  // rename). An existing file that may not be written is not replaced. Someone making or
-  // removing a file of the name during the save makes it look again. A failure names the folder
-  // or the file that refused, also a folder removed while the program runs.
+  // one's group, read and write bits (never setuid, setgid, sticky or execute bits), ACL and
+  // extended attributes, so that no one gains or loses access through a save. Another user's
+  // file is written in place and flushed, keeping its owner and mode, unless it has other names
+  // too (hard links): then it is not written at all. The user's own file, however many names it
+  // has, is written in place where the folder takes no new file (or could never remove one:
+  // append-only), where the new one could not keep the old one's group, ACL or attributes, where
+  // the file changed while its tail was copied, where the tail is too long to copy at once (see
+  // maxCopiedTail), or where the rename over it fails for a reason of the file system's (a file
+  // mounted over the name, a file system that cannot rename). A write in place first makes sure
+  // that the disk has room and that the file may be that long (a size limit set for the
+  // program), so that neither cuts a record in half. An existing file that may not be written is
+  // not replaced. Someone making or removing a file of the name during the save makes it look
+  // again. A failure names the folder or the file that refused, also a folder removed while the
+  // program runs.
   FileResult save(const settings::Slots& slots);
 
   // Changes only what `change` names, in the file as it is now, so that another copy of the
   // program saving into the same file keeps what it saved. Under a lock the copies share, the
   // file is read, changed and written back (as save() writes); `slots` then holds what was
-  // written, so the window follows the file. Where the file cannot be read (missing, not a file,
-  // not readable), `slots` stands for it, as when nothing else writes it. When another copy holds
-  // the lock longer than lockWait, nothing is written and the result says so; a program that may
-  // only read the file cannot hold the lock (see FileLayer::tryLock). On any failure
-  // `slots` still ends with the change, as the user made it and the window shows it.
+  // written, so the window follows the file. Where there is no file yet, `slots` with the change
+  // makes it. An existing file that cannot be locked (another copy holds the lock longer than
+  // lockWait, or it cannot be opened to lock it) or then read (a disk error, another program's
+  // lease, fewer bytes than its size) is not written at all, and the result says why: `slots`
+  // may not stand for it (after a failed read at start-up they are empty). A program that may
+  // only read the file cannot hold the lock (see FileLayer::tryLock). Under the lock, temporary
+  // files that a crashed save left beside the file are removed. On any failure `slots` still
+  // ends with the change, as the user made it and the window shows it, and a later call tries
+  // again.
   FileResult update(settings::Slots& slots, const SlotsChange& change);
 
   // How long update() waits for a copy that holds the lock: a save takes milliseconds, and one

@@ -2,14 +2,14 @@
 // MoveFileEx for the replacing rename. Windows has no owners in the POSIX sense that the save file
 // could compare (and creating symbolic links needs a privilege or developer mode), so every file
 // and link reads as the user's own; links are still reported, and never opened through.
-#ifdef _WIN32
 
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
 #include <sys/stat.h>
 #include <windows.h>
-// After windows.h, which it needs.
+// After windows.h, which they need.
+#include <aclapi.h>
 #include <bcrypt.h>
 
 #include <algorithm>
@@ -27,6 +27,10 @@ namespace {
 std::wstring wide(const std::string& path) { return std::filesystem::path(path).wstring(); }
 
 int fd(FileLayer::Handle file) { return static_cast<int>(file); }
+
+HANDLE systemHandle(FileLayer::Handle file) {
+  return reinterpret_cast<HANDLE>(_get_osfhandle(fd(file)));
+}
 
 // An errno value for an error the Win32 API reported.
 ErrorCode errnoFor(const std::error_code& code) {
@@ -292,6 +296,57 @@ class WindowsFileLayer final : public FileLayer {
     return 0;
   }
 
+  // Who may use the file is its DACL: the new file gets the old one's, inherited entries and
+  // whether it takes them from the folder included. The descriptor the C runtime opened the new
+  // file with may not change it: a second handle to it may.
+  ErrorCode copyAccess(Handle from, Handle to) override {
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    DWORD error = ::GetSecurityInfo(systemHandle(from), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                    nullptr, nullptr, &dacl, nullptr, &descriptor);
+    if (error != ERROR_SUCCESS) return reasonFor(error);
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    ::GetSecurityDescriptorControl(descriptor, &control, &revision);
+    const SECURITY_INFORMATION inheritance = (control & SE_DACL_PROTECTED)
+                                                 ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                 : UNPROTECTED_DACL_SECURITY_INFORMATION;
+    const HANDLE target = ::ReOpenFile(systemHandle(to), WRITE_DAC | READ_CONTROL,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+    if (target == INVALID_HANDLE_VALUE) {
+      error = ::GetLastError();
+    } else {
+      error = ::SetSecurityInfo(target, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | inheritance,
+                                nullptr, nullptr, dacl, nullptr);
+      ::CloseHandle(target);
+    }
+    ::LocalFree(descriptor);
+    return error == ERROR_SUCCESS ? 0 : reasonFor(error);
+  }
+
+  // Windows sets no limit on a file's size for a process; the disk's room is asked for before the
+  // write where the file does not hold the bytes yet. A file system that cannot say leaves it to
+  // the write.
+  ErrorCode reserve(Handle file, std::uint64_t size) override {
+    const HANDLE handle = systemHandle(file);
+    FILE_STANDARD_INFO standard{};
+    if (!::GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard)) {
+      return 0;
+    }
+    const auto needed = static_cast<LONGLONG>(size);
+    // Only ever more: an allocation below the file's end would cut the file short.
+    if (standard.EndOfFile.QuadPart >= needed || standard.AllocationSize.QuadPart >= needed) {
+      return 0;
+    }
+    FILE_ALLOCATION_INFO allocation{};
+    allocation.AllocationSize.QuadPart = needed;
+    if (::SetFileInformationByHandle(handle, FileAllocationInfo, &allocation, sizeof allocation)) {
+      return 0;
+    }
+    const ErrorCode error = lastErrno();
+    return error == ENOSPC ? error : 0;
+  }
+
   // The read-only attribute, all Windows keeps of the bits, was given when the file was created.
   ErrorCode setPermissions(Handle, unsigned) override { return 0; }
   // Windows files have no group for the save file to keep.
@@ -333,6 +388,9 @@ class WindowsFileLayer final : public FileLayer {
   // MOVEFILE_WRITE_THROUGH has already flushed the rename.
   ErrorCode syncFolder(const std::string&) override { return 0; }
 
+  // Windows folders have no append-only flag.
+  bool folderKeepsNames(const std::string&) override { return false; }
+
   // The lock is a mutex named after the file, not a lock on the file: Windows will not rename a
   // new file over one that any program holds open, so a lock on the save file would have to be
   // let go before the replace that it is meant to cover, and a copy holding the file open to
@@ -361,6 +419,11 @@ class WindowsFileLayer final : public FileLayer {
   }
 
   long processId() override { return static_cast<long>(::GetCurrentProcessId()); }
+
+  // A file open for writing here is shared with no one who would delete it: Windows itself keeps
+  // it from being removed while it is written.
+  ErrorCode markBeingWritten(Handle) override { return 0; }
+  bool isBeingWritten(const std::string&) override { return false; }
 
   bool processIsRunning(long id) override {
     if (id <= 0) return false;
@@ -394,5 +457,3 @@ FileLayer& systemFileLayer() {
 }
 
 }  // namespace store
-
-#endif  // _WIN32

@@ -32,11 +32,13 @@ enum class Step {
   syncFolder,
   setGroup,
   renameToFreeName,
+  copyAccess,
+  reserve,
   tryLock,
 };
 inline constexpr int stepCount = static_cast<int>(Step::tryLock) + 1;
 
-// The real file layer (or another one it wraps), with six ways to misbehave:
+// The real file layer (or another one it wraps), with seven ways to misbehave:
 // - failAt: the chosen call of one step fails with an errno value and does nothing;
 // - cutPowerAfter / cutPowerAt: after so many calls, or from the first call of a step on,
 //   nothing more reaches the disk, as when the process dies (descriptors are still released so
@@ -44,7 +46,9 @@ inline constexpr int stepCount = static_cast<int>(Step::tryLock) + 1;
 // - trickle: reads and writes move at most a few bytes per call;
 // - pretendOwner: every file and link reads as owned by that owner;
 // - before: something happens (another process's doing) just before a chosen call of a step;
-// - fixedRandomNumber: the "unguessable" number of temporary names is one the test knows.
+// - fixedRandomNumber: the "unguessable" number of temporary names is one the test knows;
+// - readsEndEarly: every read finds the end of the file, whatever its size says (a file system
+//   that fails to give the bytes).
 class FaultyFileLayer final : public store::FileLayer {
  public:
   explicit FaultyFileLayer(store::FileLayer& real = store::systemFileLayer()) : real_(real) {}
@@ -61,6 +65,7 @@ class FaultyFileLayer final : public store::FileLayer {
     actions_.push_back({step, std::move(action), occurrence, 0});
   }
   void fixedRandomNumber(std::uint64_t number) { randomNumber_ = number; }
+  void readsEndEarly() { readsEndEarly_ = true; }
 
   bool powerWasCut() const { return powerCut_; }
   // Called with what each tryLock gives back: shows a test when the caller is waiting.
@@ -99,6 +104,10 @@ class FaultyFileLayer final : public store::FileLayer {
   store::ErrorCode readAt(Handle file, std::uint64_t offset, std::span<std::uint8_t> buffer,
                           std::size_t& got) override {
     if (auto error = intercept(Step::readAt)) return error;
+    if (readsEndEarly_) {
+      got = 0;
+      return 0;
+    }
     return real_.readAt(file, offset, buffer.first(std::min(buffer.size(), trickle_)), got);
   }
   store::ErrorCode write(Handle file, std::span<const std::uint8_t> bytes,
@@ -109,6 +118,14 @@ class FaultyFileLayer final : public store::FileLayer {
   store::ErrorCode setPermissions(Handle file, unsigned permissions) override {
     if (auto error = intercept(Step::setPermissions)) return error;
     return real_.setPermissions(file, permissions);
+  }
+  store::ErrorCode copyAccess(Handle from, Handle to) override {
+    if (auto error = intercept(Step::copyAccess)) return error;
+    return real_.copyAccess(from, to);
+  }
+  store::ErrorCode reserve(Handle file, std::uint64_t size) override {
+    if (auto error = intercept(Step::reserve)) return error;
+    return real_.reserve(file, size);
   }
   store::ErrorCode sync(Handle file) override {
     if (auto error = intercept(Step::sync)) return error;
@@ -147,6 +164,9 @@ class FaultyFileLayer final : public store::FileLayer {
     return error;
   }
   void unlock(Handle lock) override { real_.unlock(lock); }
+  bool folderKeepsNames(const std::string& path) override { return real_.folderKeepsNames(path); }
+  store::ErrorCode markBeingWritten(Handle file) override { return real_.markBeingWritten(file); }
+  bool isBeingWritten(const std::string& path) override { return real_.isBeingWritten(path); }
   std::string currentFolder() override { return real_.currentFolder(); }
   std::string reasonText(store::ErrorCode reason) override { return real_.reasonText(reason); }
   long processId() override { return real_.processId(); }
@@ -195,6 +215,7 @@ class FaultyFileLayer final : public store::FileLayer {
   bool powerCut_ = false;
   int calls_ = 0;
   std::size_t trickle_ = SIZE_MAX;
+  bool readsEndEarly_ = false;
   std::vector<std::string> created_;
 };
 

@@ -7,8 +7,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #ifndef _WIN32
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #endif
 
 #include <algorithm>
@@ -93,9 +97,17 @@ TEST_F(SaveFileFaults, WhereTheFolderOrTheRenameRefusesTheFileIsWrittenInPlaceAn
     int error;
   };
   const Case cases[] = {
-      {Step::createNew, EACCES}, {Step::createNew, EPERM}, {Step::createNew, EROFS},
-      {Step::rename, EBUSY},     {Step::rename, EXDEV},    {Step::rename, EPERM},
-      {Step::rename, EINVAL},    {Step::rename, ENOTSUP},
+      {Step::createNew, EACCES},
+      {Step::createNew, EPERM},
+      {Step::createNew, EROFS},
+      {Step::rename, EBUSY},
+      {Step::rename, EXDEV},
+      {Step::rename, EPERM},
+      {Step::rename, EINVAL},
+      {Step::rename, ENOTSUP},
+      // The new file could not take the old one's ACL or attributes: no one gains or loses access.
+      {Step::copyAccess, EPERM},
+      {Step::copyAccess, ENOTSUP},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
@@ -138,7 +150,7 @@ TEST_F(SaveFileFaults, AFailedSaveNamesTheFolderOrTheFileThatRefused) {
 
   fs::remove(store::saveFileName);
   const std::string folderText =
-      ": no new file may be made in the folder \"" + folder().string() + "\": ";
+      ": no new file may be made in the folder " + quotedPath(folder().string()) + ": ";
   FaultyFileLayer folderRefuses;
   folderRefuses.failAt(Step::createNew, EACCES);
   const store::FileResult folderResult = store::SaveFile(folderRefuses).save(newSlots());
@@ -151,6 +163,64 @@ TEST_F(SaveFileFaults, AFailedSaveNamesTheFolderOrTheFileThatRefused) {
   expectFailure(loadResult, EACCES);
   EXPECT_NE(loadResult.message().find(folderText), std::string::npos) << loadResult.message();
   EXPECT_TRUE(folderEntries().empty());
+
+  // What is not the folder's refusal is not blamed on it.
+  writeBytes(store::saveFileName, old_);
+  const std::pair<Step, int> notTheFolder[] = {{Step::rename, EIO}, {Step::createNew, EMFILE}};
+  for (const auto& [step, error] : notTheFolder) {
+    SCOPED_TRACE(reasonText(error));
+    FaultyFileLayer files;
+    files.failAt(step, error);
+    const store::FileResult result = store::SaveFile(files).save(newSlots());
+    expectFailure(result, error);
+    EXPECT_EQ(result.message().find("no new file may be made"), std::string::npos)
+        << result.message();
+    EXPECT_EQ(readBytes(store::saveFileName), old_);
+  }
+}
+
+#ifndef _WIN32  // a plain string is not UTF-8 to Windows' paths
+// A folder named with a right-to-left override would reverse the rest of the message: the path
+// is set apart from the text around it.
+TEST_F(SaveFileFaults, APathInAMessageIsIsolatedFromTheTextAroundIt) {
+  const std::string name = "evil\u202Etxt.exe";
+  fs::create_directory(name);
+  fs::current_path(name);
+  FaultyFileLayer files;
+  files.failAt(Step::createNew, EACCES);
+  const store::FileResult result = store::SaveFile(files).save(newSlots());
+  fs::current_path(folder());
+  EXPECT_NE(result.message().find(quotedPath((folder() / name).string()) + ": "), std::string::npos)
+      << result.message();
+}
+#endif
+
+// Where a full disk or a file-size limit would cut the in-place write short, the old record stays
+// whole: what the write needs is made sure of first.
+TEST_F(SaveFileFaults, AWriteInPlaceThatCouldNotBeWholeLeavesTheFileAsItWas) {
+  for (int error : {ENOSPC, EFBIG}) {
+    SCOPED_TRACE(reasonText(error));
+    FaultyFileLayer files;
+    files.failAt(Step::createNew, EACCES);  // the folder takes no new file: written in place
+    files.failAt(Step::reserve, error);
+    expectFailure(store::SaveFile(files).save(newSlots()), error);
+    EXPECT_EQ(readBytes(store::saveFileName), old_);
+  }
+}
+
+// Another copy's clean-up removed the new file before the rename (a copy that cannot tell it is
+// being written): the save makes another one, and the folder is not called gone.
+TEST_F(SaveFileFaults, ATemporaryFileRemovedBeforeTheRenameMakesTheSaveLookAgain) {
+  FaultyFileLayer files;
+  files.before(Step::rename, [] {
+    for (const std::string& name : folderEntries()) {
+      if (name != store::saveFileName) fs::remove(name);
+    }
+  });
+  const store::FileResult result = store::SaveFile(files).save(newSlots());
+  EXPECT_TRUE(result) << result.message();
+  EXPECT_EQ(readBytes(store::saveFileName), savedOver(old_, newSlots()));
+  EXPECT_EQ(folderEntries(), std::set<std::string>{store::saveFileName});
 }
 
 TEST_F(SaveFileFaults, AFolderThatCannotBeFlushedIsReportedThoughTheNewFileIsInPlace) {
@@ -183,6 +253,15 @@ TEST_F(SaveFileFaults, TemporaryNamesCannotBeGuessedAndTakenOnesDoNotStopASave) 
   EXPECT_TRUE(store::SaveFile(files).save(newSlots()));
   EXPECT_EQ(readBytes(store::saveFileName), savedOver(old_, newSlots()));
   EXPECT_EQ(fileIdentity(store::saveFileName), before);
+}
+
+// Where nothing fails, the user's own file is replaced, not written in place: the new file takes
+// the old one's ACL (on Windows its DACL) without trouble.
+TEST_F(SaveFileFaults, WhereNothingFailsTheFileIsReplaced) {
+  const FileIdentity before = fileIdentity(store::saveFileName);
+  EXPECT_TRUE(store::SaveFile().save(newSlots()));
+  EXPECT_NE(fileIdentity(store::saveFileName), before);
+  EXPECT_EQ(readBytes(store::saveFileName), savedOver(old_, newSlots()));
 }
 
 TEST_F(SaveFileFaults, AFailedSaveLeavesTheWayOpenForALaterOne) {
@@ -433,7 +512,7 @@ std::string failureText(int reason, const char* doing, const std::string& where)
 TEST_F(SaveFileOnDisk, ARealRefusalByTheSystemNamesWhatRefusedAndKeepsTheOldFile) {
   const Bytes old = patternBytes(200, 2);
   const std::string folderRefused =
-      "no new file may be made in the folder \"" + folder().string() + "\"";
+      "no new file may be made in the folder " + quotedPath(folder().string());
   const std::string fileRefused = "the file itself may not be written";
   struct Case {
     const char* what;
@@ -524,7 +603,7 @@ TEST_F(SaveFileOnDisk, ASaveIntoAFolderRemovedMeanwhileNamesTheFolder) {
   Slots slots{};
   ASSERT_TRUE(store::SaveFile().load(slots));
   fs::remove_all(gone);
-  const std::string where = ": the folder \"" + gone.string() + "\" is gone: ";
+  const std::string where = ": the folder " + quotedPath(gone.string()) + " is gone: ";
   const store::FileResult results[] = {
       store::SaveFile().save(newSlots()),
       store::SaveFile().update(slots, store::SlotsChange::clearSaved()),
@@ -540,6 +619,68 @@ TEST_F(SaveFileOnDisk, ASaveIntoAFolderRemovedMeanwhileNamesTheFolder) {
 // A file mounted over the name (as a container mounts one file of the host's) cannot be renamed
 // over: it is written in place, and the file behind the mount is left as it was. Mounting needs
 // root, in a mount namespace of the test's own.
+// Under a file-size limit (`ulimit -f`, `prlimit --fsize`) a save does not end the program with
+// SIGXFSZ: it says why, and the file is as it was, replaced or written in place.
+TEST_F(SaveFileOnDisk, AFileSizeLimitGivesAMessageAndLeavesTheFileWhole) {
+  const Bytes old = patternBytes(200, 6);
+  for (bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "written in place" : "replaced");
+    writeBytes(store::saveFileName, old);
+    ChildProcess limited([inPlace](ChildProcess&) {
+      const struct rlimit limit { 100, 100 };
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+      FaultyFileLayer files;
+      if (inPlace) files.failAt(Step::createNew, EACCES);  // the folder takes no new file
+      const store::FileResult result = store::SaveFile(files).save(newSlots());
+      return result.reason() == EFBIG &&
+             result.message() ==
+                 "Could not save the slots to \"fileClockSave.bin\": " + reasonText(EFBIG) +
+                     " (longer than the size limit set for this program).";
+    });
+    ASSERT_TRUE(limited.started());
+    EXPECT_EQ(limited.wait(), 0) << "ended by a signal (-1), or no message saying why (1)";
+    EXPECT_EQ(readBytes(store::saveFileName), old);
+    EXPECT_EQ(folderEntries(), std::set<std::string>{store::saveFileName});
+  }
+}
+
+// In a folder where no name can be removed (`chattr +a`), a temporary file could never go: none
+// is made. The file is written in place, or made under its own name where there is none.
+TEST_F(SaveFileOnDisk, AnAppendOnlyFolderGetsNoTemporaryFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making a folder append-only needs root: run as root";
+  const Bytes old = patternBytes(200, 7);
+  for (bool existing : {true, false}) {
+    SCOPED_TRACE(existing ? "an existing file" : "no file yet");
+    fs::create_directory("kept");
+    if (existing) writeBytes("kept/fileClockSave.bin", old);
+    const int kept = ::open("kept", O_RDONLY | O_DIRECTORY);
+    int flags = 0;
+    ASSERT_EQ(::ioctl(kept, FS_IOC_GETFLAGS, &flags), 0);
+    flags |= FS_APPEND_FL;
+    ASSERT_EQ(::ioctl(kept, FS_IOC_SETFLAGS, &flags), 0) << "the file system has no such flag";
+    fs::current_path("kept");
+    Slots slots{};
+    const store::FileResult result =
+        store::SaveFile().update(slots, store::SlotsChange::saveInto(1, newSlots()[0]));
+    const std::set<std::string> names = folderEntries();
+    fs::current_path(folder());
+    flags &= ~FS_APPEND_FL;
+    ASSERT_EQ(::ioctl(kept, FS_IOC_SETFLAGS, &flags), 0);
+    ::close(kept);
+    EXPECT_TRUE(result) << result.message();
+    EXPECT_EQ(names, std::set<std::string>{store::saveFileName});
+    Slots expected{};
+    if (existing) store::decodeSlots(old, expected);
+    expected[0] = newSlots()[0];
+    const Bytes image = [&] {
+      const store::SlotsImage bytes = store::encodeSlots(expected);
+      return Bytes(bytes.begin(), bytes.end());
+    }();
+    EXPECT_EQ(readBytes("kept/fileClockSave.bin"), existing ? savedOver(old, expected) : image);
+    fs::remove_all("kept");
+  }
+}
+
 TEST_F(SaveFileOnDisk, AFileMountedOverTheNameIsWrittenInPlace) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a file needs root: run as root";
   const Bytes old = patternBytes(200, 4);

@@ -3,12 +3,15 @@
 // the other user is a third id. Planting another user's files needs root, so without root these
 // tests are skipped, saying why, and never count as passed; the test command names them.
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "store/record_codec.h"
@@ -126,9 +129,9 @@ TEST_F(SharedFolder, TheUsersOwnSetuidFileIsReplacedByOneWithReadAndWriteBitsOnl
 }
 
 TEST_F(SharedFolder, ALinkOfAnotherUsersIsNotFollowedAndNothingIsTouched) {
-  const std::string refused = std::to_string(store::foreignLink) +
-                              "|Could not %s: the symbolic link \"fileClockSave.bin\" belongs to "
-                              "another user: It is not followed.";
+  const std::string refused =
+      std::to_string(store::foreignLink) + "|Could not %s: the symbolic link " +
+      quotedPath("fileClockSave.bin") + " belongs to another user: It is not followed.";
   auto expected = [&](const char* what) {
     std::string text = refused;
     return text.replace(text.find("%s"), 2, what);
@@ -184,12 +187,39 @@ long endedProcess() {
   return child;
 }
 
-TEST_F(SharedFolder, TemporaryFilesLeftByACrashedSaveOfTheUsersAreRemoved) {
+// A temporary file that another copy is writing, as that copy marks it: one in another PID
+// namespace or on another machine, whose process id means nothing here.
+class MarkedAsBeingWritten {
+ public:
+  explicit MarkedAsBeingWritten(const std::string& path)
+      : file_(::open(path.c_str(), O_RDWR | O_CLOEXEC)) {
+    EXPECT_GE(file_, 0) << path;
+    EXPECT_EQ(store::systemFileLayer().markBeingWritten(file_), 0);
+  }
+  ~MarkedAsBeingWritten() { ::close(file_); }
+  MarkedAsBeingWritten(const MarkedAsBeingWritten&) = delete;
+  MarkedAsBeingWritten& operator=(const MarkedAsBeingWritten&) = delete;
+
+ private:
+  int file_;
+};
+
+std::optional<std::string> updateAs(uid_t user) {
+  return runAs(user, [] {
+    Slots slots{};
+    return store::SaveFile().update(slots, store::SlotsChange::clearSaved());
+  });
+}
+
+// Only a Save removes them, under the copies' lock: a copy starting up in another PID namespace
+// must not remove what a running save is writing.
+TEST_F(SharedFolder, TemporaryFilesLeftByACrashedSaveOfTheUsersAreRemovedAtSave) {
   const std::string dead = store::saveFileName + std::string(".") + std::to_string(endedProcess());
   const std::string leftByCrash = dead + "-0-0.tmp";
   const std::string oldStyle = store::saveFileName + std::string(".123456789012345-7-0.tmp");
   const std::string anotherFilesTemporary =
       "other.bin." + std::to_string(endedProcess()) + "-0-0.tmp";
+  const std::string beingWritten = dead + "-4-0.tmp";
   const std::set<std::string> kept = {
       dead + "-1-0.tmp",                                // another user's
       store::saveFileName + std::string(".1-0-0.tmp"),  // a running process's
@@ -197,26 +227,29 @@ TEST_F(SharedFolder, TemporaryFilesLeftByACrashedSaveOfTheUsersAreRemoved) {
       dead + "-3-0.tmp",                                // a folder
       store::saveFileName + std::string(".x-0-0.tmp"),  // not our pattern
       anotherFilesTemporary,
+      beingWritten,
   };
   forEachUser([&](uid_t user) {
-    for (bool loading : {true, false}) {
-      SCOPED_TRACE(loading ? "at start-up" : "at Save");
-      plant(store::saveFileName, planted_, 0666, user);
-      plant(leftByCrash, planted_, 0600, user);
-      plant(oldStyle, planted_, 0600, user);
-      plant(dead + "-1-0.tmp", planted_, 0600, otherUser);
-      plant(store::saveFileName + std::string(".1-0-0.tmp"), planted_, 0600, user);
-      plantLink(dead + "-2-0.tmp", "victim.bin", user);
-      fs::create_directory(dead + "-3-0.tmp");
-      plant(store::saveFileName + std::string(".x-0-0.tmp"), planted_, 0600, user);
-      plant(anotherFilesTemporary, planted_, 0600, user);
+    plant(store::saveFileName, planted_, 0666, user);
+    plant(leftByCrash, planted_, 0600, user);
+    plant(oldStyle, planted_, 0600, user);
+    plant(dead + "-1-0.tmp", planted_, 0600, otherUser);
+    plant(store::saveFileName + std::string(".1-0-0.tmp"), planted_, 0600, user);
+    plantLink(dead + "-2-0.tmp", "victim.bin", user);
+    fs::create_directory(dead + "-3-0.tmp");
+    plant(store::saveFileName + std::string(".x-0-0.tmp"), planted_, 0600, user);
+    plant(anotherFilesTemporary, planted_, 0600, user);
+    plant(beingWritten, planted_, 0600, user);
+    const MarkedAsBeingWritten marked(beingWritten);
 
-      EXPECT_EQ(loading ? loadAs(user) : saveAs(user), "0|");
-      std::set<std::string> expected = kept;
-      expected.insert(store::saveFileName);
-      EXPECT_EQ(folderEntries(), expected);
-      emptyFolder();
-    }
+    const std::set<std::string> planted = folderEntries();
+    EXPECT_EQ(loadAs(user), "0|");
+    EXPECT_EQ(folderEntries(), planted) << "start-up removes nothing";
+    EXPECT_EQ(updateAs(user), "0|");
+    std::set<std::string> expected = kept;
+    expected.insert(store::saveFileName);
+    EXPECT_EQ(folderEntries(), expected);
+    emptyFolder();
   });
 }
 
@@ -326,10 +359,68 @@ TEST_F(SharedFolder, ATeamsFileKeepsItsGroupSoTheTeamCanStillReadIt) {
   }
 }
 
+// The value of a file's extended attribute; none when it has no such attribute.
+std::optional<Bytes> attribute(const std::string& path, const char* name) {
+  Bytes value(4096);
+  const ssize_t size = ::lgetxattr(path.c_str(), name, value.data(), value.size());
+  if (size < 0) {
+    EXPECT_EQ(errno, ENODATA) << name;
+    return std::nullopt;
+  }
+  value.resize(static_cast<std::size_t>(size));
+  return value;
+}
+
+void runTool(const std::string& command) {
+  ASSERT_EQ(std::system(command.c_str()), 0) << command << " (scripts/install-deps.sh test)";
+}
+
+// A file shared through its ACL with one colleague, and not with the rest of its group: after a
+// Save the colleague may still use it, no member of the group gains access, and the file's own
+// attribute stays. With an ACL, the group's permission bits stand for its mask.
+TEST_F(SharedFolder, AReplacedFileKeepsItsAclAndExtendedAttributes) {
+  const char* acl = "system.posix_acl_access";
+  const Bytes note = {'t', 'e', 'a', 'm'};
+  forEachUser([&](uid_t user) {
+    plant(store::saveFileName, planted_, 0600, user);
+    ASSERT_EQ(::chown(store::saveFileName, user, team), 0);
+    runTool("setfacl -m u:" + std::to_string(otherUser) + ":rw,g::---,m::rw " +
+            store::saveFileName);
+    ASSERT_EQ(::setxattr(store::saveFileName, "user.note", note.data(), note.size(), 0), 0);
+    const std::optional<Bytes> aclBefore = attribute(store::saveFileName, acl);
+    ASSERT_TRUE(aclBefore) << "the file system keeps no ACL: nothing would be checked";
+    const struct stat before = linkInfo(store::saveFileName);
+
+    EXPECT_EQ(saveAs(user, {team}), "0|");
+    const struct stat after = linkInfo(store::saveFileName);
+    EXPECT_NE(after.st_ino, before.st_ino) << "replaced, as the user's own file is";
+    EXPECT_EQ(after.st_uid, user);
+    EXPECT_EQ(after.st_gid, team);
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+    EXPECT_EQ(attribute(store::saveFileName, acl), aclBefore);
+    EXPECT_EQ(attribute(store::saveFileName, "user.note"), note);
+    EXPECT_EQ(readBytes(store::saveFileName), savedOver(planted_));
+    EXPECT_EQ(loadAs(otherUser), "0|") << "the colleague named in the ACL";
+    EXPECT_EQ(loadAs(thirdUser, {team})->substr(0, 3), "13|") << "another member of the group";
+    EXPECT_EQ(folderEntries(), std::set<std::string>{store::saveFileName});
+    emptyFolder();
+
+    // A folder's default ACL, which a new file takes, does not reach a file that had none.
+    runTool("setfacl -d -m u:" + std::to_string(otherUser) + ":rw .");
+    plant(store::saveFileName, planted_, 0600, user);
+    runTool(std::string("setfacl -b ") + store::saveFileName);
+    EXPECT_EQ(saveAs(user), "0|");
+    EXPECT_EQ(attribute(store::saveFileName, acl), std::nullopt);
+    EXPECT_EQ(linkInfo(store::saveFileName).st_mode & 07777, 0600u);
+    EXPECT_EQ(loadAs(otherUser)->substr(0, 3), "13|") << "no ACL gives the colleague access";
+    runTool("setfacl -k .");
+  });
+}
+
 TEST_F(SharedFolder, ALinkOnTheWayToTheFileIsFollowedOnlyWhenTheUserOrRootOwnsIt) {
-  const std::string refused =
-      saveRefused(store::foreignLink, "the symbolic link \"att\" belongs to another user",
-                  "It is not followed");
+  const std::string refused = saveRefused(
+      store::foreignLink, "the symbolic link " + quotedPath("att") + " belongs to another user",
+      "It is not followed");
   forEachUser([&](uid_t user) {
     // The victim: a file of the user's in a folder that the save must not reach.
     fs::create_directory("victim");

@@ -86,6 +86,10 @@ inline Bytes savedOver(const Bytes& old, const settings::Slots& slots) {
   return expected;
 }
 
+// A path as messages show it, within quotes: set apart from the text around it (U+2068 ... U+2069),
+// so that bidirectional controls in a folder's name cannot reorder the message.
+inline std::string quotedPath(const std::string& path) { return "\"\u2068" + path + "\u2069\""; }
+
 // Every test runs in a new empty folder as its current directory, removed afterwards.
 class InFreshFolder : public ::testing::Test {
  protected:
@@ -199,6 +203,10 @@ inline std::string windowsReasonText(int error) {
       return "The requested resource is in use";
     case ELOOP:
       return "The name of the file cannot be resolved by the system";
+    case EMFILE:
+      return "The system cannot open the file";
+    case EFBIG:
+      return "File too large";
     case store::fileInUse:
       return "Another program has it open; close it there and try again";
     default:

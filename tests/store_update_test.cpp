@@ -6,15 +6,19 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #ifndef _WIN32
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <memory>
 #endif
 
@@ -91,7 +95,6 @@ TEST_F(SaveFileUpdate, OnlyTheChosenRecordOrTheSavedFlagsChangeInTheFileAsItIsNo
   struct Case {
     const char* what;
     std::optional<Bytes> file;  // none: there is no file
-    bool readFails;
     SlotsChange change;
     Slots expected;  // the file's slots afterwards, and the ones in memory
     Bytes expectedTail;
@@ -99,47 +102,87 @@ TEST_F(SaveFileUpdate, OnlyTheChosenRecordOrTheSavedFlagsChangeInTheFileAsItIsNo
   const Case cases[] = {
       {"save into slot 3: the other copy's slots stay as it stored them",
        imageOf(theirs()),
-       false,
        SlotsChange::saveInto(3, ourRecord()),
        with(theirs(), 3, ourRecord()),
        {}},
       {"clear saved: only the flags of the records in the file",
        imageOf(theirs()),
-       false,
        SlotsChange::clearSaved(),
        unsaved(theirs()),
        {}},
-      {"the bytes after the slots stay", withTail(imageOf(theirs()), tail), false,
+      {"the bytes after the slots stay", withTail(imageOf(theirs()), tail),
        SlotsChange::saveInto(5, ourRecord()), with(theirs(), 5, ourRecord()), tail},
       {"a short file: what it does not hold comes from memory",
        first40,
-       false,
        SlotsChange::saveInto(3, ourRecord()),
        with(shortFileSlots, 3, ourRecord()),
        {}},
       {"the empty file of a first start",
        Bytes{},
-       false,
        SlotsChange::saveInto(1, ourRecord()),
        with(stale(), 1, ourRecord()),
        {}},
-      {"no file at all", std::nullopt, false, SlotsChange::clearSaved(), unsaved(stale()), {}},
-      {"a file that cannot be read: the slots in memory, as if nothing else wrote it",
-       withTail(imageOf(theirs()), tail), true, SlotsChange::saveInto(2, ourRecord()),
-       with(stale(), 2, ourRecord()), tail},
+      {"no file at all", std::nullopt, SlotsChange::clearSaved(), unsaved(stale()), {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     emptyFolder();
     if (c.file) writeBytes(store::saveFileName, *c.file);
     FaultyFileLayer files;
-    if (c.readFails) files.failAt(Step::readAt, EIO);  // the first read is of the slots
     Slots slots = stale();
     const store::FileResult result = store::SaveFile(files).update(slots, c.change);
     EXPECT_TRUE(result) << result.message();
     EXPECT_EQ(readBytes(store::saveFileName), withTail(imageOf(c.expected), c.expectedTail));
     EXPECT_EQ(slots, c.expected) << "the slots in memory follow the file";
     EXPECT_EQ(folderEntries(), std::set<std::string>{store::saveFileName});
+  }
+}
+
+// After a failed read at start-up the slots in memory are empty: written over the file, they
+// would wipe every record it holds. A file that exists is written only once read under the lock.
+TEST_F(SaveFileUpdate, AFileThatCannotBeReadOrLockedIsNotWrittenAndALaterSaveKeepsItsRecords) {
+  const Bytes old = withTail(imageOf(theirs()), patternBytes(40, 3));
+  const std::string notRead = "it could not be read, so nothing was written: ";
+  const std::string notLocked =
+      "it could not be locked against other copies, so nothing was written";
+  struct Case {
+    const char* what;
+    std::function<void(FaultyFileLayer&)> fault;
+    store::ErrorCode reason;
+    std::string where;
+  };
+  const Case cases[] = {
+      {"a read that fails", [](FaultyFileLayer& f) { f.failAt(Step::readAt, EIO); }, EIO, notRead},
+      {"a file held by another program's lease",
+       [](FaultyFileLayer& f) { f.failAt(Step::openExisting, EAGAIN); }, EAGAIN, notRead},
+      {"a read that ends before the file's size", [](FaultyFileLayer& f) { f.readsEndEarly(); },
+       EIO, notRead},
+      {"a lock that cannot be taken", [](FaultyFileLayer& f) { f.failAt(Step::tryLock, EAGAIN); },
+       EAGAIN, notLocked},
+      {"a lock that cannot be taken for a disk error",
+       [](FaultyFileLayer& f) { f.failAt(Step::tryLock, EIO); }, EIO, notLocked},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    emptyFolder();
+    writeBytes(store::saveFileName, old);
+    FaultyFileLayer files;
+    c.fault(files);
+    Slots slots{};  // as a failed read at start-up left them
+    const store::FileResult result =
+        store::SaveFile(files).update(slots, SlotsChange::saveInto(1, ourRecord()));
+    EXPECT_EQ(result.reason(), c.reason);
+    EXPECT_EQ(result.message().rfind("Could not save the slots to \"fileClockSave.bin\": ", 0), 0u)
+        << result.message();
+    EXPECT_NE(result.message().find(c.where), std::string::npos) << result.message();
+    EXPECT_EQ(readBytes(store::saveFileName), old);
+    EXPECT_EQ(folderEntries(), std::set<std::string>{store::saveFileName});
+    EXPECT_EQ(slots, with(Slots{}, 1, ourRecord())) << "the window keeps what the user did";
+
+    // Once the file can be read again, Save changes slot 1 alone.
+    ASSERT_TRUE(store::SaveFile().update(slots, SlotsChange::saveInto(1, ourRecord())));
+    EXPECT_EQ(readBytes(store::saveFileName),
+              withTail(imageOf(with(theirs(), 1, ourRecord())), patternBytes(40, 3)));
   }
 }
 
@@ -220,6 +263,145 @@ TEST_F(SaveFileUpdate, AStuckProcessHoldsTheLockOnlyUntilItEnds) {
   const store::FileResult result = file.update(slots, SlotsChange::clearSaved());
   EXPECT_TRUE(result) << result.message();
   EXPECT_EQ(slotsInFile(), unsaved(theirs()));
+}
+
+// The save file's name leads, through links, to a path longer than the system takes in one call
+// (4,096 bytes): each step goes one folder at a time, and the lock is taken at once, not taken
+// for another copy's and waited for.
+TEST_F(SaveFileUpdate, AFileAtTheEndOfAVeryLongPathIsLockedAndSaved) {
+  const std::string part(200, 'd');
+  std::string half;
+  for (int level = 0; level < 12; ++level) half += (level ? "/" : "") + part;
+  // Made half at a time: the whole path is too long for one call.
+  fs::create_directories(half);
+  fs::current_path(half);
+  fs::create_directories(half);
+  writeBytes(half + "/" + store::saveFileName, imageOf(theirs()));
+  fs::create_symlink(half + "/" + store::saveFileName, "link");
+  fs::current_path(folder());
+  fs::create_symlink(half + "/link", store::saveFileName);
+  ASSERT_GT((folder() / half / half / store::saveFileName).string().size(), 4096u);
+
+  store::SaveFile file;
+  file.setLockWait(std::chrono::milliseconds(300));
+  Slots slots = stale();
+  const store::FileResult result = file.update(slots, SlotsChange::saveInto(2, ourRecord()));
+  EXPECT_TRUE(result) << result.message();
+  EXPECT_EQ(slots, with(theirs(), 2, ourRecord()));
+}
+
+// Another process of the user holds a write lease on the file, as a file server's oplock does:
+// every open fails with EAGAIN until it lets go. Start-up says so, and a Save writes nothing.
+TEST_F(SaveFileUpdate, AFileUnderAnotherProgramsLeaseIsNotWritten) {
+  const Bytes old = withTail(imageOf(theirs()), patternBytes(40, 3));
+  writeBytes(store::saveFileName, old);
+  ChildProcess holder([](ChildProcess& parent) {
+    ::signal(SIGIO, SIG_IGN);  // told to let go: it keeps the lease
+    const int file = ::open(store::saveFileName, O_RDWR);
+    const bool held = file >= 0 && ::fcntl(file, F_SETLEASE, F_WRLCK) == 0;
+    parent.send(held);
+    bool done = false;
+    parent.receive(done);
+    return held;
+  });
+  ASSERT_TRUE(holder.started());
+  bool held = false;
+  ASSERT_TRUE(holder.receive(held) && held) << "the lease could not be taken";
+
+  Slots slots{};
+  const store::FileResult loaded = store::SaveFile().load(slots);
+  EXPECT_EQ(loaded.reason(), EAGAIN) << loaded.message();
+  const store::FileResult saved =
+      store::SaveFile().update(slots, SlotsChange::saveInto(1, ourRecord()));
+  EXPECT_EQ(saved.reason(), EAGAIN) << saved.message();
+  EXPECT_NE(saved.message().find("nothing was written"), std::string::npos) << saved.message();
+  EXPECT_EQ(readBytes(store::saveFileName), old);
+  EXPECT_EQ(folderEntries(), std::set<std::string>{store::saveFileName});
+
+  holder.send(true);
+  EXPECT_EQ(holder.wait(), 0);
+  ASSERT_TRUE(store::SaveFile().update(slots, SlotsChange::saveInto(1, ourRecord())));
+  EXPECT_EQ(readBytes(store::saveFileName),
+            withTail(imageOf(with(theirs(), 1, ourRecord())), patternBytes(40, 3)));
+}
+
+// The folder `backing` shown at `mountPoint` by a FUSE file system whose reads fail while the
+// file `switchFile` exists; unmounted when it goes.
+class FailingReadsMount {
+ public:
+  FailingReadsMount(const fs::path& backing, const fs::path& mountPoint, const fs::path& switchFile)
+      : mountPoint_(mountPoint) {
+    struct stat outside {};
+    ::stat(mountPoint.c_str(), &outside);
+    child_ = ::fork();
+    if (child_ == 0) {
+      ::execl("/usr/bin/python3", "python3", FAILING_READS_FS, backing.c_str(), mountPoint.c_str(),
+              switchFile.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    for (int tries = 0; tries < 100 && !mounted_; ++tries) {
+      struct stat inside {};
+      mounted_ = ::stat(mountPoint.c_str(), &inside) == 0 && inside.st_dev != outside.st_dev;
+      if (!mounted_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  ~FailingReadsMount() {
+    ::umount2(mountPoint_.c_str(), MNT_DETACH);
+    if (child_ > 0) {
+      ::kill(child_, SIGTERM);
+      ::waitpid(child_, nullptr, 0);
+    }
+  }
+  FailingReadsMount(const FailingReadsMount&) = delete;
+  FailingReadsMount& operator=(const FailingReadsMount&) = delete;
+
+  bool mounted() const { return mounted_; }
+
+ private:
+  fs::path mountPoint_;
+  pid_t child_ = -1;
+  bool mounted_ = false;
+};
+
+// Five saved slots on a file system whose reads fail: start-up says so, and a Save into slot 1
+// writes nothing (written from the empty slots in memory, it would wipe the other four). Once
+// reads work again, the next Save changes slot 1 alone.
+TEST_F(SaveFileUpdate, AFileOnAFileSystemThatFailsReadsIsNeverWritten) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a FUSE file system here needs root: run as root";
+  const Bytes old = withTail(imageOf(theirs()), patternBytes(40, 3));
+  fs::create_directories("backing");
+  fs::create_directories("mounted");
+  writeBytes("backing/fileClockSave.bin", old);
+  writeBytes("reads-fail", {});
+  FailingReadsMount mount(folder() / "backing", folder() / "mounted", folder() / "reads-fail");
+  ASSERT_TRUE(mount.mounted()) << "the FUSE file system did not start (fuse3, python3-fusepy: "
+                                  "scripts/install-deps.sh test)";
+  struct BackHome {
+    fs::path home;
+    ~BackHome() { fs::current_path(home); }
+  } backHome{folder()};
+  fs::current_path("mounted");
+
+  Slots slots{};
+  const store::FileResult loaded = store::SaveFile().load(slots);
+  EXPECT_EQ(loaded.reason(), EIO) << loaded.message();
+  EXPECT_EQ(loaded.message(), "Could not read the save file \"fileClockSave.bin\": " +
+                                  std::string(std::strerror(EIO)) + ".");
+  const store::FileResult saved =
+      store::SaveFile().update(slots, SlotsChange::saveInto(1, ourRecord()));
+  EXPECT_EQ(saved.message(),
+            "Could not save the slots to \"fileClockSave.bin\": it could not be read, so nothing "
+            "was written: " +
+                std::string(std::strerror(EIO)) + ".");
+  EXPECT_EQ(readBytes(folder() / "backing/fileClockSave.bin"), old);
+  EXPECT_EQ(folderEntries(), std::set<std::string>{store::saveFileName});
+
+  fs::remove(folder() / "reads-fail");
+  const store::FileResult later =
+      store::SaveFile().update(slots, SlotsChange::saveInto(1, ourRecord()));
+  EXPECT_TRUE(later) << later.message();
+  EXPECT_EQ(readBytes(folder() / "backing/fileClockSave.bin"),
+            withTail(imageOf(with(theirs(), 1, ourRecord())), patternBytes(40, 3)));
 }
 
 // A lock that a program which may only read the file can take: held by another user ("nobody")

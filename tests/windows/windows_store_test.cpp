@@ -167,13 +167,14 @@ TEST_F(WindowsSaveFile, WorksInAFolderWhoseNameIsNotAscii) {
   fs::remove(inner / L"fileClockSave.bin");
   const store::FileResult result = store::SaveFile(files).save(newSlots());
   const std::string name = "Z\xC3\xBCrich \xC3\x86r\xC3\xB8 \xE2\x9C\x93 \xE6\x99\x82\xE8\xA8\x88";
-  EXPECT_NE(result.message().find("folder \"" + folder().string() + "\\" + name + "\""),
+  EXPECT_NE(result.message().find("folder " + quotedPath(folder().string() + "\\" + name)),
             std::string::npos)
       << result.message();
   fs::current_path(folder());
 }
 
-TEST_F(WindowsSaveFile, TemporaryFilesOfAnEndedProcessAreRemoved) {
+// Removed by a Save, under the copies' lock; start-up leaves them.
+TEST_F(WindowsSaveFile, TemporaryFilesOfAnEndedProcessAreRemovedAtSave) {
   writeBytes(store::saveFileName, patternBytes(160));
   const std::string ownId = std::to_string(::GetCurrentProcessId());
   // Process ids on Windows are multiples of 4: 4001 names no process.
@@ -184,6 +185,8 @@ TEST_F(WindowsSaveFile, TemporaryFilesOfAnEndedProcessAreRemoved) {
 
   Slots slots{};
   ASSERT_TRUE(store::SaveFile().load(slots));
+  EXPECT_EQ(folderEntries(), (std::set<std::string>{store::saveFileName, left, ours, other}));
+  ASSERT_TRUE(store::SaveFile().update(slots, store::SlotsChange::clearSaved()));
   EXPECT_EQ(folderEntries(), (std::set<std::string>{store::saveFileName, other}));
 }
 
