@@ -113,7 +113,7 @@ echo "        commit $(git -C "$clone" rev-parse --short HEAD) on $branch"
 # root_step <name>: the root step the last user step printed, run as printed.
 root_step() {
   local command before
-  command=$(sed -n "s/.*this step alone: \(su -c '[^']*'\).*/\1/p" "$logs/$1-as-user.log" | head -n 1)
+  command=$(sed -n "s/.*this step alone: \(su -c '[^']*'\).*/\1/p" "$logs/$1-first.log" | head -n 1)
   if [ -z "$command" ]; then
     echo "FAILED  $1: the user's command printed no root step"
     failed+=("$1-root-step")
@@ -128,13 +128,13 @@ root_step() {
 }
 # expect_root_step <name> <command>: the user's command must stop at the missing packages.
 expect_root_step() {
-  if step "$1-as-user" as_user "$2"; then
+  local begin=$SECONDS
+  if as_user "$2" > "$logs/$1-first.log" 2>&1; then
     echo "FAILED  $1: succeeded without the packages it needs"
     failed+=("$1")
     return 1
   fi
-  unset 'failed[-1]'
-  echo "        (as expected, it stopped to ask for the root step)"
+  echo "stopped $1 as the user, asking for the root step ($(minutes $((SECONDS - begin))))"
   root_step "$1"
 }
 
@@ -164,7 +164,7 @@ run_to_window() {
   [ -n "$window" ]
 }
 base=$(installed_count)
-expect_root_step run scripts/run.sh && step run-as-user run_to_window
+expect_root_step run scripts/run.sh && step run-to-window run_to_window
 
 # 2. scripts/test.sh as the user: every test a user can run.
 expect_root_step test scripts/test.sh
