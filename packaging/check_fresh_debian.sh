@@ -155,8 +155,10 @@ run_to_window() {
     kill -0 "$run" 2> /dev/null || break
     sleep 1
   done
-  [ -n "$window" ] && echo "the Stopwatch window is shown" && DISPLAY=$display xdotool windowclose "$window"
-  kill "$(DISPLAY=$display xdotool getwindowpid "$window" 2> /dev/null)" 2> /dev/null
+  if [ -n "$window" ]; then
+    echo "the Stopwatch window is shown"
+    kill "$(DISPLAY=$display xdotool getwindowpid "$window")"
+  fi
   wait "$run"
   umount "$root/tmp/.X11-unix"
   kill "$xvfb_pid"
