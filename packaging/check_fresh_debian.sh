@@ -171,7 +171,7 @@ expect_root_step run scripts/run.sh && step run-to-window run_to_window
 # 2. scripts/test.sh as the user: every test a user can run.
 expect_root_step test scripts/test.sh
 echo "        from the system with git: $(($(installed_count) - base)) packages," \
-  "$(du -sm "$root" | cut -f1) MB in all with the clone and its builds so far"
+  "$(du -smx "$root" | cut -f1) MB in all with the clone and its builds so far"
 step test-as-user as_user scripts/test.sh
 grep -h -E '^(FAILED|Not run|[0-9]+% tests passed)' "$logs/test-as-user.log" | sed 's/^/        /'
 

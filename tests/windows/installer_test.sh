@@ -153,15 +153,28 @@ uninstaller_title="$shortcut_name Uninstall"
 "$wine_run" --keep-display "$install_folder/Uninstall.exe" > "$work/uninstaller.log" 2>&1 &
 wait_for 600 windows_named "^$uninstaller_title\$" > /dev/null ||
   fail "no uninstaller window titled '$uninstaller_title' (titles: $(xdotool search --onlyvisible --name . getwindowname %@ 2> /dev/null | paste -sd'|'))"
-uninstaller=$(windows_named "^$uninstaller_title\$" | head -n 1)
-xdotool windowfocus --sync "$uninstaller" && xdotool key --clearmodifiers Return  # Uninstall
+# Presses a key in the window named $1 (whole), once it is in front and active: without a window
+# manager a new window may open behind the program's, so it is raised and clicked in its top left
+# corner, where there is nothing to press.
+press_in() {
+  local window X Y WIDTH HEIGHT SCREEN WINDOW
+  window=$(windows_named "^$1\$" | tail -n 1)
+  [ -n "$window" ] || fail "no window titled '$1'"
+  xdotool windowraise "$window"
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove --sync $((X + 8)) $((Y + 8)) click 1
+  wait_for 50 focus_is_on "$1" || fail "the window titled '$1' did not take the focus"
+  sleep 0.5
+  xdotool key --clearmodifiers "$2"
+}
+sleep 1
+press_in "$uninstaller_title" Return  # Uninstall
 # The message box is titled with the program's name alone.
 wait_for 300 windows_named "^$shortcut_name\$" > /dev/null ||
   fail "the uninstaller did not say that the program runs"
 screenshot "$output/installer_program_running.png"
 program_ended && fail "the program ended before the uninstaller was told to close it"
-xdotool windowfocus --sync "$(windows_named "^$shortcut_name\$" | head -n 1)" &&
-  xdotool key --clearmodifiers Return  # OK: close it
+press_in "$shortcut_name" Return  # OK: close it
 wait_for 300 program_ended || fail "the uninstaller did not close the program"
 app_pid=
 gone() { [ ! -e "$install_folder" ] && look && [ "$(value user_entry)" = absent ]; }
@@ -170,8 +183,7 @@ wait_for 600 gone || fail "after the uninstall $install_folder or the Apps & fea
 windows_named "^$uninstaller_title\$" > /dev/null ||
   fail "the uninstaller's last page is not titled '$uninstaller_title' (titles: $(xdotool search --onlyvisible --name . getwindowname %@ 2> /dev/null | paste -sd'|'))"
 screenshot "$output/installer_uninstalled.png"
-xdotool windowfocus --sync "$(windows_named "^$uninstaller_title\$" | head -n 1)" &&
-  xdotool key --clearmodifiers Return  # Close
+press_in "$uninstaller_title" Return  # Close
 wait_for 300 no_window_named "^$uninstaller_title\$" || fail "the uninstaller did not close"
 expect shortcut_exists no
 save_kept || fail "the uninstall did not leave the save file as it was"
