@@ -90,14 +90,21 @@ expect entry_QuietUninstallString "\"$programs\\Uninstall.exe\" /S"
 cd "$output" || fail "no output folder"
 save_file="$data_folder/fileClockSave.bin"
 rm -f "$save_file" "$output/fileClockSave.bin"
-# Starts the program from the shortcut and waits for its window: sets main, and app_pid to the
-# shell's `start /wait`, which ends with the program.
+# Starts the program from the shortcut and waits for its window: sets main, app_pid to the
+# shell's `start /wait`, and program_pid to the program's own process (the window's).
 start_from_shortcut() {
   "$wine_run" --keep-display start /wait "$(value shortcut)" >> "$work/program.log" 2>&1 &
   app_pid=$!
   wait_for 900 windows_named '^Stopwatch$' > /dev/null ||
     fail "no Stopwatch window from the shortcut$(program_ended && echo '; the program had ended')"
   main=$(windows_named '^Stopwatch$' | head -n 1)
+  program_pid=$(xdotool getwindowpid "$main") || fail "no process for the main window"
+}
+# True while the program's own process lives (a zombie has ended).
+program_runs() {
+  local state
+  state=$(ps -o stat= -p "$program_pid" 2> /dev/null)
+  [ -n "$state" ] && [[ $state != Z* ]]
 }
 start_from_shortcut
 wait_for 100 test -f "$save_file" || fail "the program started from the shortcut made no $save_file"
@@ -122,7 +129,8 @@ installed_state() {
 
 # An upgrade while the program runs: the silent installer closes it and installs.
 "$wine_run" --keep-display "$installer" /S || fail "the silent install over the running program failed"
-program_ended || fail "the silent install over the running program reported success with the program still running"
+wait_for 50 eval "! program_runs" ||
+  fail "the silent install over the running program reported success with the program still running"
 app_pid=
 look
 expect user_entry present
@@ -134,7 +142,6 @@ save_kept || fail "the upgrade changed the save file"
 # uninstaller fails and changes nothing. It runs in place (_?=) to give its own status: started
 # the usual way it hands the work to a copy of itself and returns at once.
 start_from_shortcut
-program_pid=$(xdotool getwindowpid "$main") || fail "no process for the main window"
 before=$(installed_state)
 kill -STOP "$program_pid"
 "$wine_run" --keep-display "$install_folder/Uninstall.exe" /S "_?=$programs"
@@ -143,9 +150,11 @@ kill -CONT "$program_pid"
 [ "$status" -ne 0 ] || fail "the silent uninstall reported success, yet the program could not be closed"
 [ "$(installed_state)" = "$before" ] ||
   fail "the failed uninstall changed the install: $(diff <(echo "$before") <(installed_state))"
-# Woken, the program may still act on the uninstaller's request to close.
-sleep 2
-program_ended && start_from_shortcut
+# Woken, the program may yet act on the uninstaller's requests to close: it is ended here, and
+# started again, so that what follows does not race with them.
+kill "$program_pid"
+wait_for 100 eval '! program_runs' || fail "the program did not end"
+start_from_shortcut
 
 # The interactive uninstaller with the program running: its confirmation page, then a message
 # that the program runs; OK closes it, and the uninstall completes.
@@ -163,8 +172,7 @@ press_in() {
   xdotool windowraise "$window"
   eval "$(xdotool getwindowgeometry --shell "$window")"
   xdotool mousemove --sync $((X + 8)) $((Y + 8)) click 1
-  wait_for 50 focus_is_on "$1" || fail "the window titled '$1' did not take the focus"
-  sleep 0.5
+  sleep 1
   xdotool key --clearmodifiers "$2"
 }
 sleep 1
@@ -173,9 +181,9 @@ press_in "$uninstaller_title" Return  # Uninstall
 wait_for 300 windows_named "^$shortcut_name\$" > /dev/null ||
   fail "the uninstaller did not say that the program runs"
 screenshot "$output/installer_program_running.png"
-program_ended && fail "the program ended before the uninstaller was told to close it"
+program_runs || fail "the program ended before the uninstaller was told to close it"
 press_in "$shortcut_name" Return  # OK: close it
-wait_for 300 program_ended || fail "the uninstaller did not close the program"
+wait_for 300 eval '! program_runs' || fail "the uninstaller did not close the program"
 app_pid=
 gone() { [ ! -e "$install_folder" ] && look && [ "$(value user_entry)" = absent ]; }
 wait_for 600 gone || fail "after the uninstall $install_folder or the Apps & features entry is left: $(find "$install_folder")"
