@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the stopwatch needs, and nothing when they are all there already.
-#   scripts/install-deps.sh run    what building and running the program needs
+#   scripts/install-deps.sh run    what building, running and packaging the program needs
 #   scripts/install-deps.sh test   that, plus everything the tests and the fuzz runs need
+# Each list names every package whose programs the commands call, even when another package
+# happens to bring it: the smallest Debian (debootstrap --variant=minbase) has none of them.
+# packaging/check_fresh_debian.sh tries the lists on such a system.
 set -euo pipefail
 
 run_packages=(
   build-essential cmake pkg-config
   qt6-base-dev libgl-dev libxkbcommon-dev libxcb1-dev
+  file # cpack runs it on the program to build the Debian package
 )
 test_packages=(
-  git clang-format qt6-base-dev-tools
+  git clang-format qt6-base-dev-tools procps
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick fonts-dejavu-core
   desktop-file-utils appstream libglib2.0-bin

@@ -15,8 +15,9 @@ fail() {
   echo "FAILED: $*"
   exit 1
 }
-for tool in cpack dpkg dpkg-deb; do
-  command -v "$tool" > /dev/null || fail "$tool is not installed"
+# cpack runs `file` on the program to build the package.
+for tool in cpack dpkg dpkg-deb file; do
+  command -v "$tool" > /dev/null || fail "$tool is not installed (scripts/install-deps.sh test)"
 done
 
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/packages" > "$work/cpack.log" 2>&1 ||
