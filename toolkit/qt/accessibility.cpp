@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -11,6 +12,7 @@
 #include <QVariant>
 #include <QWindow>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "toolkit/common_controls.h"
 #include "toolkit/form.h"
 #include "toolkit/lists.h"
+#include "toolkit/qt/colour_well_accessible.h"
 #include "toolkit/qt/container_widgets.h"
 #include "toolkit/qt/geometry.h"
 #include "toolkit/qt/menu_item_accessible.h"
@@ -520,6 +523,7 @@ QAccessibleInterface* interfaceFor(const QString&, QObject* object) {
     return new ContainerAccessible(container);
   }
   if (QAccessibleInterface* item = menuItemInterface(object)) return item;
+  if (QAccessibleInterface* swatches = colourWellInterface(object)) return swatches;
   if (auto* edit = qobject_cast<QLineEdit*>(object)) return new LineEditAccessible(edit);
   const Control* control = linkedControl(object);
   if (control == nullptr) return nullptr;
@@ -541,22 +545,15 @@ QAccessibleInterface* interfaceFor(const QString&, QObject* object) {
   }
 }
 
-// What a reader is not told as it happens, though it may ask at any time: a progress bar's
-// new value (it moves by itself, and a reader voices its steps while the user does something
-// else), a focus stop's words (the dial's reading changes every second), and a slider's new
-// number where its places have names (the slider announces the name instead).
+// What a reader is not told as it happens, though it may ask at any time (toldAsItHappens).
 bool keptFromReaders(const QAccessibleEvent& event) {
   if (event.type() != QAccessible::ValueChanged && event.type() != QAccessible::NameChanged) {
     return false;
   }
   const Control* control = event.object() ? linkedControl(event.object()) : nullptr;
   if (control == nullptr) return false;
-  if (control->focusStop()) return true;
-  if (control->kind() == Kind::ProgressBar) return event.type() == QAccessible::ValueChanged;
-  if (const auto* slider = dynamic_cast<const Slider*>(control)) {
-    return !slider->positionName().empty();
-  }
-  return false;
+  return !toldAsItHappens(
+      *control, event.type() == QAccessible::ValueChanged ? ReaderNews::Value : ReaderNews::Name);
 }
 
 QAccessible::UpdateHandler passedOnTo = nullptr;
@@ -576,8 +573,12 @@ void forward(QAccessibleEvent* event) {
 // Qt tells of every change of a box's check as it is made; a click's handling may take one back
 // (ToldCheck). The changes are held until the event loop runs again, the click handled.
 std::map<QAbstractButton*, ToldCheck> toldChecks;
+// The boxes whose click is being handled: their news waits for the handling's end, also where a
+// message box the handler shows runs the event loop meanwhile.
+std::set<QAbstractButton*> clicksHandled;
 
 void tellCheckIfChanged(QAbstractButton* box) {
+  if (clicksHandled.contains(box)) return;
   const auto told = toldChecks.find(box);
   if (told == toldChecks.end() || !told->second.release(box->isChecked())) return;
   QAccessible::State changed;
@@ -629,7 +630,9 @@ class FocusSelectionQuieter : public QObject {
 void passOnUpdate(QAccessibleEvent* event) {
   if (focusMoving && event->type() == QAccessible::TextSelectionChanged) return;
   if (keptFromReaders(*event) || heldCheckChange(*event)) return;
-  if (const int row = chosenRowTakingFocus(*event); row >= 0) {
+  int row = chosenRowTakingFocus(*event);
+  if (row < 0) row = swatchTakingFocus(*event);
+  if (row >= 0) {
     QAccessibleEvent rowFocus(event->object(), QAccessible::Focus);
     rowFocus.setChild(row);
     forward(&rowFocus);
@@ -659,6 +662,21 @@ void quietFocusSelection(QWidget& field) {
   if (field.property(quieted).toBool()) return;
   field.setProperty(quieted, true);
   field.installEventFilter(new FocusSelectionQuieter(&field));
+}
+
+void quietFocusSelectionsWithin(QWidget& window) {
+  for (QWidget* field : window.findChildren<QWidget*>()) {
+    if (qobject_cast<QLineEdit*>(field) || qobject_cast<QAbstractSpinBox*>(field)) {
+      quietFocusSelection(*field);
+    }
+  }
+}
+
+CheckNewsHeld::CheckNewsHeld(QAbstractButton& box) : box_(box) { clicksHandled.insert(&box); }
+
+CheckNewsHeld::~CheckNewsHeld() {
+  clicksHandled.erase(&box_);
+  tellCheckIfChanged(&box_);
 }
 
 void linkToControl(QWidget& widget, const Control& control) {
