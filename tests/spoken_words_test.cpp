@@ -17,13 +17,27 @@ TEST(ColourWords, NameColoursAsPeopleDo) {
     int red, green, blue;
     const char* words;
   } cases[] = {
-      {0, 0, 0, "black"},          {255, 255, 255, "white"},     {128, 128, 128, "grey"},
-      {192, 192, 192, "light grey"}, {64, 64, 64, "dark grey"},  {255, 0, 0, "red"},
-      {0, 0, 255, "blue"},         {0, 0, 128, "dark blue"},     {0, 0, 64, "very dark blue"},
-      {0, 255, 0, "green"},        {0, 128, 0, "dark green"},    {255, 255, 0, "yellow"},
-      {255, 165, 0, "orange"},     {139, 69, 19, "brown"},       {128, 128, 0, "olive"},
-      {0, 255, 255, "cyan"},       {255, 0, 255, "magenta"},     {128, 0, 255, "purple"},
-      {255, 192, 203, "pale pink"}, {173, 216, 230, "light blue"}, {128, 160, 128, "greyish green"},
+      {0, 0, 0, "black"},
+      {255, 255, 255, "white"},
+      {128, 128, 128, "grey"},
+      {192, 192, 192, "light grey"},
+      {64, 64, 64, "dark grey"},
+      {255, 0, 0, "red"},
+      {0, 0, 255, "blue"},
+      {0, 0, 128, "dark blue"},
+      {0, 0, 64, "very dark blue"},
+      {0, 255, 0, "green"},
+      {0, 128, 0, "dark green"},
+      {255, 255, 0, "yellow"},
+      {255, 165, 0, "orange"},
+      {139, 69, 19, "brown"},
+      {128, 128, 0, "olive"},
+      {0, 255, 255, "cyan"},
+      {255, 0, 255, "magenta"},
+      {128, 0, 255, "purple"},
+      {255, 192, 203, "pale pink"},
+      {173, 216, 230, "light blue"},
+      {128, 160, 128, "greyish green"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(tk::colourWords(c.red, c.green, c.blue), c.words)

@@ -227,6 +227,14 @@ grep -qP '^alert\t.*\tReset to 0 minutes 0 seconds\t' <<< "$events" ||
 click 350 188  # Off
 xdotool key --clearmodifiers Up
 click 285 201
+# 99 typed into the seconds is out of range and becomes 0: a reader hears what it became and why,
+# once.
+listen 6
+xdotool key --clearmodifiers End BackSpace BackSpace BackSpace
+xdotool type --delay 50 99
+hear
+[ "$(grep -cP '^alert\t.*\tAlarm seconds set to 0: 99 is out of range\t' <<< "$events")" = 1 ] ||
+  fail "99 typed into the alarm seconds was not told once as made 0: $events"
 xdotool key --clearmodifiers End BackSpace BackSpace BackSpace
 xdotool type --delay 50 3
 # It blinks for about three seconds, on and off every tenth of a second: one watcher keeps

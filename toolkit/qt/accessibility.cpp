@@ -8,9 +8,11 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSlider>
 #include <QTimer>
 #include <QVariant>
 #include <QWindow>
+#include <algorithm>
 #include <map>
 #include <set>
 #include <utility>
@@ -19,6 +21,7 @@
 #include "toolkit/accessible_text.h"
 #include "toolkit/common_controls.h"
 #include "toolkit/form.h"
+#include "toolkit/frame.h"
 #include "toolkit/lists.h"
 #include "toolkit/qt/colour_well_accessible.h"
 #include "toolkit/qt/container_widgets.h"
@@ -209,12 +212,54 @@ class Announcement : public PaintedChild {
   const Form& form_;
 };
 
-// The client area or a frame: its widgets, then what it paints, then (the client area only)
-// the form's announcement.
+// A frame's caption, painted on its border: the words a sighted user reads there ("Load/Save"),
+// which a reader reviewing the screen meets too. The frame itself is called by its accessible
+// name, which says what the frame holds.
+class FrameCaption : public PaintedChild {
+ public:
+  FrameCaption(ContainerWidget* container, const Frame& frame)
+      : PaintedChild(container), frame_(frame) {}
+
+  QString text(QAccessible::Text type) const override {
+    return type == QAccessible::Name ? whole() : QString();
+  }
+  // Where the frame paints it: from 8 pixels in, with 2 pixels on either side.
+  QRect rect() const override {
+    if (!container()) return {};
+    const QFontMetrics metrics(container()->font());
+    return onScreen({8, 0, metrics.horizontalAdvance(whole()) + 4, metrics.height()});
+  }
+  QAccessible::Role role() const override { return QAccessible::StaticText; }
+  QAccessible::State state() const override { return shownState(!frame_.caption().empty()); }
+  using PaintedChild::text;
+
+ protected:
+  QString whole() const override {
+    return isValid() ? toQString(frame_.caption()).remove(QLatin1Char('&')) : QString();
+  }
+
+ private:
+  const Frame& frame_;
+};
+
+// A form's client area is the window's content, not a window of its own: a reader taking it for
+// the window (Orca's flat review did) leaves out the menu bar above it.
+QAccessible::Role containerRole(const Control& container) {
+  if (dynamic_cast<const Form*>(&container) != nullptr) return QAccessible::Client;
+  return qtRole(container.accessibleRole());
+}
+
+// The client area or a frame: its widgets, then (a frame) its caption, then what it paints, then
+// (the client area only) the form's announcement.
 class ContainerAccessible : public QAccessibleWidget {
  public:
   explicit ContainerAccessible(ContainerWidget* widget)
-      : QAccessibleWidget(widget, qtRole(widget->container().accessibleRole())) {
+      : QAccessibleWidget(widget, containerRole(widget->container())) {
+    if (const auto* frame = dynamic_cast<const Frame*>(&widget->container())) {
+      childIds_.push_back(
+          QAccessible::registerAccessibleInterface(new FrameCaption(widget, *frame)));
+      ++leadingIds_;
+    }
     for (const Control* control : presentedChildren(widget->container())) {
       add(*control, new GraphicalChild(widget, *control));
     }
@@ -258,7 +303,7 @@ class ContainerAccessible : public QAccessibleWidget {
   void childChanged(const Control& control) {
     for (std::size_t i = 0; i < children_.size(); ++i) {
       if (children_[i] == &control) {
-        static_cast<GraphicalChild*>(QAccessible::accessibleInterface(childIds_[i]))
+        static_cast<GraphicalChild*>(QAccessible::accessibleInterface(childIds_[leadingIds_ + i]))
             ->notifyChange();
       }
     }
@@ -275,7 +320,8 @@ class ContainerAccessible : public QAccessibleWidget {
   }
 
   std::vector<const Control*> children_;   // the painted ones, in the order of their ids
-  std::vector<QAccessible::Id> childIds_;  // theirs, then the announcement's
+  std::vector<QAccessible::Id> childIds_;  // a frame's caption, theirs, then the announcement's
+  std::size_t leadingIds_ = 0;             // the caption's, before the painted ones
   Announcement* announcement_ = nullptr;
 };
 
@@ -351,6 +397,16 @@ class ComboBoxAccessible : public QAccessibleWidget {
     }
   }
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
+  // The text is its edit field's: a reader reviewing the screen takes a combo box as one piece
+  // and reads its text, where without one it read the box's name instead of the value shown.
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface && box()->lineEdit() != nullptr) {
+      if (QAccessibleInterface* field = QAccessible::queryAccessibleInterface(box()->lineEdit())) {
+        return field->textInterface();
+      }
+    }
+    return QAccessibleWidget::interface_cast(type);
+  }
 
   // The drop-down list comes first, as Qt's own combo box gives it: its window is a separate
   // popup, so the widget's children alone would leave the items out of reach.
@@ -487,6 +543,50 @@ class LineEditAccessible : public QAccessibleWidget,
   }
 };
 
+// A slider as Qt's own gives it, its number as its value, and where its places have names a text
+// too: its name with the place ("Colour target: Second Hand"). A reader reviewing the screen reads
+// that text, where it read "slider 0 percent" without the name; spoken, the slider is the same.
+class SliderAccessible : public QAccessibleWidget,
+                         public QAccessibleValueInterface,
+                         public ReadOnlyText {
+ public:
+  SliderAccessible(QSlider* slider, const Slider& control)
+      : QAccessibleWidget(slider, QAccessible::Slider), control_(control) {}
+  using QAccessibleWidget::text;
+  using ReadOnlyText::text;
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    if (type == QAccessible::TextInterface && !control_.positionName().empty()) {
+      return static_cast<QAccessibleTextInterface*>(this);
+    }
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+  QVariant currentValue() const override { return slider()->value(); }
+  void setCurrentValue(const QVariant& value) override { slider()->setValue(value.toInt()); }
+  QVariant maximumValue() const override { return slider()->maximum(); }
+  QVariant minimumValue() const override { return slider()->minimum(); }
+  QVariant minimumStepSize() const override { return slider()->singleStep(); }
+
+  // The text laid over the slider from end to end, a character's share each.
+  QRect characterRect(int offset) const override {
+    const int count = characterCount();
+    if (offset < 0 || offset >= count) return {};
+    const QRect whole(slider()->mapToGlobal(QPoint(0, 0)), slider()->size());
+    const int left = whole.left() + whole.width() * offset / count;
+    const int right = whole.left() + whole.width() * (offset + 1) / count;
+    return {left, whole.top(), std::max(1, right - left), whole.height()};
+  }
+
+ protected:
+  QString whole() const override { return QAccessibleWidget::text(QAccessible::Name); }
+
+ private:
+  QSlider* slider() const { return static_cast<QSlider*>(widget()); }
+  const Slider& control_;
+};
+
 // A painted control's focus stop: what the control says, read at the moment it is asked for,
 // so the focus always finds the words of that moment (the reading now, not a second ago).
 class FocusStopAccessible : public QAccessibleWidget, public ReadOnlyText {
@@ -540,6 +640,9 @@ QAccessibleInterface* interfaceFor(const QString&, QObject* object) {
       return new ButtonAccessible(static_cast<QAbstractButton*>(object), *control);
     case Kind::ComboBox:
       return new ComboBoxAccessible(static_cast<QComboBox*>(object));
+    case Kind::Slider:
+      return new SliderAccessible(static_cast<QSlider*>(object),
+                                  static_cast<const Slider&>(*control));
     default:
       return nullptr;
   }

@@ -147,7 +147,8 @@ class SwatchAccessible : public QAccessibleInterface, public QAccessibleActionIn
     const QPointF centre = cellRect().center();
     const QPointF onScreen = grid_->mapToGlobal(centre);
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+      const Qt::MouseButtons held =
+          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
       QMouseEvent click(type, centre, onScreen, Qt::LeftButton, held, Qt::NoModifier);
       QCoreApplication::sendEvent(grid_.data(), &click);
     }
