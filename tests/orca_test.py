@@ -5,7 +5,12 @@ pressed says whether the watch runs; Shift+Tab to the reading says the reading o
 equal to the digital readout on screen, and a new one when it is reached again later; 30 s of
 running say nothing at all (no progress bar); an alarm set with the keyboard is announced once;
 Tab through the preset lists says nothing of their selection; an alarm field is read with its
-value; Alt+F opens the File menu, whose items are read with their shortcuts, and About chosen
+value; flat review reads the window as the screen shows it (the menu bar, the frames' captions,
+the preset lists' values); 99 typed into the alarm seconds is said to have become 0, and why;
+Clear Saved failing on a save file that cannot be written tells its error and no check before
+it; in the colour dialog each swatch the arrows reach is heard by its colour's name, and the one
+taken with Space and Enter is the colour the part then has; Tab through the colour dialog reads
+each field's name with its value, once; Alt+F opens the File menu, whose items are read with their shortcuts, and About chosen
 there is read with its version.
 Every step waits for a condition with a deadline; nothing waits a fixed time except the
 quiet spells it checks.
