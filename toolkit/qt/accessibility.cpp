@@ -678,7 +678,7 @@ void forward(QAccessibleEvent* event) {
 std::map<QAbstractButton*, ToldCheck> toldChecks;
 // The boxes whose click is being handled: their news waits for the handling's end, also where a
 // message box the handler shows runs the event loop meanwhile.
-std::set<QAbstractButton*> clicksHandled;
+std::multiset<QAbstractButton*> clicksHandled;
 
 void tellCheckIfChanged(QAbstractButton* box) {
   if (clicksHandled.contains(box)) return;
@@ -778,7 +778,7 @@ void quietFocusSelectionsWithin(QWidget& window) {
 CheckNewsHeld::CheckNewsHeld(QAbstractButton& box) : box_(box) { clicksHandled.insert(&box); }
 
 CheckNewsHeld::~CheckNewsHeld() {
-  clicksHandled.erase(&box_);
+  clicksHandled.erase(clicksHandled.find(&box_));
   tellCheckIfChanged(&box_);
 }
 
