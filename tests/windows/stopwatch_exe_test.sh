@@ -165,6 +165,21 @@ grep -qP '^state\tcheck button\tClear all saved slots\t' <<< "$events" &&
 grep -qP '^value\tprogress bar\t' <<< "$events" && fail "the progress bar's value was pushed: $events"
 click 496 336
 
+# Clear Saved with a save file that cannot be written (a folder in its place): the handler shows
+# the error in a message box, and a reader still hears nothing of the box's check, neither before
+# the message nor after it.
+mv "$save_file" "$work/kept.bin" && mkdir "$save_file" || fail "could not put a folder in the save file's place"
+listen 10
+click 40 152  # Clear Saved
+wait_for 100 windows_named '^Bransk - Quorvel - Clock$' > /dev/null ||
+  fail "Clear Saved with no save file to write showed no error"
+xdotool windowfocus --sync "$(windows_named '^Bransk - Quorvel - Clock$' | head -n 1)"
+xdotool key --clearmodifiers Return
+hear
+grep -qP '^state\tcheck button\tClear all saved slots\t' <<< "$events" &&
+  fail "Clear Saved failing told readers of its check: $events"
+rmdir "$save_file" && mv "$work/kept.bin" "$save_file" || fail "could not put the save file back"
+
 # The second hand moves; Stop stops it, Start starts it again.
 before=$(dial)
 wait_for 50 dial_moves "$before" || fail "the dial did not change within 5 s"
