@@ -10,8 +10,9 @@ the preset lists' values); 99 typed into the alarm seconds is said to have becom
 Clear Saved failing on a save file that cannot be written tells its error and no check before
 it; in the colour dialog each swatch the arrows reach is heard by its colour's name, and the one
 taken with Space and Enter is the colour the part then has; Tab through the colour dialog reads
-each field's name with its value, once; Alt+F opens the File menu, whose items are read with their shortcuts, and About chosen
-there is read with its version.
+each field's name with its value, once; Alt+F opens the File menu, whose items are read with
+their shortcuts, and About chosen there is read with its version; Tab through the About window
+reads each button once.
 Every step waits for a condition with a deadline; nothing waits a fixed time except the
 quiet spells it checks.
 
@@ -327,6 +328,22 @@ def run(orca, program_process):
     _, text = orca.wait_for("the About window", r"^About Bransk - Quorvel - Clock", mark)
     check("Version 1.2.0" in text, f"the About window read with its version, not {text!r}")
     orca.wait_for("the focused OK", r"^OK push button", mark)
+
+    # Tab through the About window: each button's name once, nothing of a selection.
+    time.sleep(2)
+    mark = orca.mark()
+    for name in (r"^System Info", r"^OK push button"):
+        step = orca.mark()
+        key("Tab")
+        orca.wait_for(name, name, step, 20)
+        time.sleep(1)
+    said = orca.since(mark)
+    print("Tab through the About window, Orca said:", said)
+    chatter = [t for t in said if CHATTER.fullmatch(t)]
+    check(not chatter, f"Tab through the About window says no selection or bare value, not {chatter}")
+    for name in ("System Info", "OK"):
+        named = [t for t in said if t.startswith(name)]
+        check(len(named) == 1, f"{name} read once, not {named}")
 
 
 
