@@ -2,9 +2,11 @@
 // shown at once (loaded from a slot, or at start-up).
 
 #include <cmath>
+#include <string>
 
 #include "clock/colour_targets.h"
 #include "clock/frm_clock.h"
+#include "toolkit/accessible_text.h"
 
 namespace clock_window {
 
@@ -42,7 +44,13 @@ std::int16_t shownAlarmValue(std::int16_t stored) {
 // half to even.
 void FrmClock::alarmBoxChanged(tk::TextBox& box, tk::Label& echo, std::int16_t& field) {
   // A number too large for a double reads as infinity and is out of range like any other.
-  if (std::fabs(tk::readNumber(box.text())) > 59) box.setText("0");
+  if (std::fabs(tk::readNumber(box.text())) > 59) {
+    const std::string typed = box.text();
+    box.setText("0");
+    // The screen shows the 0; a screen-reader user hears why the typed number went.
+    const char* what = &box == &txtSeconds ? "Alarm seconds" : "Alarm minutes";
+    announce(std::string(what) + " set to 0: " + typed + " is out of range");
+  }
   echo.setCaption(tk::shortestText(tk::readNumber(box.text())));
   field = tk::roundHalfEven16(tk::readNumber(box.text()));
 }
@@ -60,12 +68,15 @@ void FrmClock::alarmSwitchClicked() {
 void FrmClock::changeColourClicked() {
   // The title tells a screen-reader user which part the new colour is for.
   if (!CommonDialog.showColour(sldColourPick.positionName() + " colour")) return;
+  bool changed = false;
   if (tk::Colour* field = colourFieldAt(settings_, sldColourPick.value())) {
+    changed = *field != CommonDialog.colour();
     *field = CommonDialog.colour();
   }
   showColours();
-  // OK and Cancel both bring the focus back to Change Colour; this says the colour was taken.
-  announce(sldColourPick.positionName() + " colour changed");
+  // OK and Cancel both bring the focus back to Change Colour; this says what OK did.
+  announce(sldColourPick.positionName() + (changed ? " colour changed to " : " colour stays ") +
+           tk::colourWords(CommonDialog.colour()));
 }
 
 // The hands, the face, the readout's frame and the four readout labels in the record's colours.

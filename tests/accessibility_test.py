@@ -5,8 +5,9 @@ to its events, and drives it only through accessible actions, selections and tex
 as words that change every second, the roles, names and states of the controls, a direction
 chosen through the radio button's action (and the watch then counting that way), preset text
 written into the lists' fields, the digital
-switch's action, Start/Stop saying whether the watch runs, the alarm announced once, and the
-About window's title, version and texts.
+switch's action, the frames' captions and the preset lists' values there to review, a colour
+chosen from the colour dialog's swatches by their names, Start/Stop saying whether the watch
+runs, the alarm announced once, and the About window's title, version and texts.
 
 Every wait has a deadline and samples the bus; nothing waits a fixed time.
 
@@ -288,6 +289,17 @@ def run(process):
     wait_for("the slider named for the face", 10,
              lambda: fresh(slider).name == "Colour target: Stopwatch Face")
 
+    # What the screen shows is there to review: the frames' captions as text, and a preset
+    # list's text (its value) as the list's own.
+    for caption in ("Load/Save", "Digital Display!"):
+        check(any(fresh(n).name == caption and n.getRoleName() in ("label", "static")
+                  for n in descendants(main_window)), f"the frame caption {caption!r} is text")
+    minutes_text = controls["Preset minutes"].queryText()
+    check(minutes_text.getText(0, -1) == "7",
+          f"the preset minutes list's text is its value, not {minutes_text.getText(0, -1)!r}")
+
+    choose_colour_from_swatches(app, main_window)
+
     # Start/Stop says whether the watch runs.
     act(start_stop, "Press")
     wait_for("Start/Stop saying the watch stopped", 10,
@@ -346,6 +358,35 @@ def run(process):
         check(find(about, role, name) is not None, f"the About window reads a {role} {name!r}")
     check(any(n.getRoleName() == "label" and "Quorvel team" in fresh(n).name
               for n in descendants(about)), "the About window reads its description")
+
+
+COLOUR = re.compile(r"^((very |pale |light |dark |greyish )*(black|white|grey|red|orange|yellow|"
+                    r"yellow green|green|sea green|cyan|blue|purple|magenta|pink|brown|olive))$")
+
+
+def choose_colour_from_swatches(app, main_window):
+    """Change Colour opens the colour dialog; its basic colours are a list of swatches named by
+    their colours; one pressed, then OK, recolours the face and says so by that name."""
+    act(find(main_window, "push button", "Change the colour of the part chosen with the slider"),
+        "Press")
+    dialog = wait_for("the colour dialog", 15,
+                      lambda: next((w for w in app if w is not None
+                                    and fresh(w).name == "Stopwatch Face colour"), None))
+    basic = wait_for("the basic colours", 10, lambda: find(dialog, "list", "Basic colors"))
+    swatches = [fresh(n) for n in basic if n is not None]
+    names = [n.name for n in swatches]
+    check(len(names) == 48 and all(COLOUR.match(name) for name in names),
+          f"48 swatches named by their colours, not {names}")
+    if len(swatches) < 2:
+        return
+    events.clear()
+    act(swatches[1], "Press")
+    wait_for("the swatch chosen", 10, lambda: has_state(swatches[1], pyatspi.STATE_SELECTED))
+    act(find(dialog, "push button", "OK"), "Press")
+    heard = f"Stopwatch Face colour changed to {names[1]}"
+    wait_for(f"{heard!r} announced", 10,
+             lambda: any(t == "object:state-changed:showing" and r == "notification" and n == heard
+                         and d == 1 for t, r, n, d in events))
 
 
 if __name__ == "__main__":

@@ -273,8 +273,23 @@ TEST_F(ClockTest, EveryActionIsConfirmedByOneAnnouncement) {
          tp.colours.answers.push_back(0xFF0000);
          clock->cmdChangeColour.click();
        },
-       "Minute Hand colour changed"},
+       "Minute Hand colour changed to blue"},
+      {"Change Colour, OK on the colour it has",
+       [&] {
+         tp.colours.answers.push_back(0xFF0000);
+         clock->cmdChangeColour.click();
+       },
+       "Minute Hand colour stays blue"},
       {"Change Colour, Cancel", [&] { clock->cmdChangeColour.click(); }, nullptr},
+      {"alarm seconds out of range",
+       [&] {
+         clock->lstAlarm.choose(0);
+         clock->txtSeconds.edit("99");
+       },
+       "Alarm seconds set to 0: 99 is out of range"},
+      {"alarm minutes out of range", [&] { clock->txtMinutes.edit("-60"); },
+       "Alarm minutes set to 0: -60 is out of range"},
+      {"alarm in range", [&] { clock->txtMinutes.edit("-59"); }, nullptr},
   };
   for (const Case& c : cases) {
     AnnouncementCounter counter;

@@ -5,8 +5,14 @@ pressed says whether the watch runs; Shift+Tab to the reading says the reading o
 equal to the digital readout on screen, and a new one when it is reached again later; 30 s of
 running say nothing at all (no progress bar); an alarm set with the keyboard is announced once;
 Tab through the preset lists says nothing of their selection; an alarm field is read with its
-value; Alt+F opens the File menu, whose items are read with their shortcuts, and About chosen
-there is read with its version.
+value; flat review reads the window as the screen shows it (the menu bar, the frames' captions,
+the preset lists' values); 99 typed into the alarm seconds is said to have become 0, and why;
+Clear Saved failing on a save file that cannot be written tells its error and no check before
+it; in the colour dialog each swatch the arrows reach is heard by its colour's name, and the one
+taken with Space and Enter is the colour the part then has; Tab through the colour dialog reads
+each field's name with its value, once; Alt+F opens the File menu, whose items are read with
+their shortcuts, and About chosen there is read with its version; Tab through the About window
+reads each button once.
 Every step waits for a condition with a deadline; nothing waits a fixed time except the
 quiet spells it checks.
 
@@ -15,6 +21,7 @@ usage: orca_test.py <stopwatch program> <work folder> <screenshot on failure>
 
 import os
 import re
+import shutil
 import subprocess
 import sys
 import time
@@ -43,7 +50,7 @@ sys.exit(orca.main())
 """
 
 # An utterance of several lines is known by its first.
-SPOKEN = re.compile(r" - SPEECH OUTPUT: '(.*?)(?:'\s*(?:\{[^{}]*\})?\s*)?$")
+SPOKEN = re.compile(r" - SPEECH OUTPUT: '(.*?)(?:'\s*(?:\[?\{[^{}]*\}\]?)?\s*)?$")
 READING = re.compile(r"(minus )?(\d+) minutes? (minus )?(\d+) seconds?")
 
 
@@ -198,6 +205,9 @@ def main():
             print("Orca said:\n  " + "\n  ".join(t for _, t in orca.heard[-60:]))
             with open(os.path.join(work, "orca.out"), errors="replace") as out:
                 print("Orca's own output:\n" + out.read()[-3000:])
+        # Kept beside the screenshot: what Orca said, for the developer to read after a run.
+        if os.path.exists(log):
+            shutil.copy(log, os.path.join(os.path.dirname(screenshot), "orca_debug.log"))
         for process in (program_process, orca_process, bus):
             if process is not None:
                 process.terminate()
@@ -292,6 +302,12 @@ def run(orca, program_process):
     check(len(said) == 1, f"the alarm announced once, not {said}")
     print("heard:", "; ".join(t for _, t in orca.heard if "notification" in t))
 
+    flat_review_matches_screen(orca)
+    alarm_correction_spoken(orca)
+    clear_saved_that_fails_told_once(orca)
+    colour_chosen_by_ear(orca)
+    colour_dialog_fields_read_once(orca)
+
     # The menus found with their access keys, each item read with its shortcut; About chosen
     # from the menu reads its version line too, not only its title and the focused OK.
     for _ in range(3):  # a key pressed while Orca is still busy can go unnoticed
@@ -312,6 +328,152 @@ def run(orca, program_process):
     _, text = orca.wait_for("the About window", r"^About Bransk - Quorvel - Clock", mark)
     check("Version 1.2.0" in text, f"the About window read with its version, not {text!r}")
     orca.wait_for("the focused OK", r"^OK push button", mark)
+
+    # Tab through the About window: each button's name once, nothing of a selection.
+    time.sleep(2)
+    mark = orca.mark()
+    for name in (r"^System Info", r"^OK push button"):
+        step = orca.mark()
+        key("Tab")
+        orca.wait_for(name, name, step, 20)
+        time.sleep(1)
+    said = orca.since(mark)
+    print("Tab through the About window, Orca said:", said)
+    chatter = [t for t in said if CHATTER.fullmatch(t)]
+    check(not chatter, f"Tab through the About window says no selection or bare value, not {chatter}")
+    for name in ("System Info", "OK"):
+        named = [t for t in said if t.startswith(name)]
+        check(len(named) == 1, f"{name} read once, not {named}")
+
+
+
+# What a colour is called, by the program's own words for it.
+COLOUR = re.compile(r"^((very |pale |light |dark |greyish )*(black|white|grey|red|orange|yellow|"
+                    r"yellow green|green|sea green|cyan|blue|purple|magenta|pink|brown|olive))\b")
+# What a Tab into a field must not say: its selection, or its value on its own.
+CHATTER = re.compile(r"selected\.?|Text unselected\.|Selection deleted\.|#?[0-9a-f]+")
+
+
+def quiet_spell(orca, mark, seconds=2):
+    """What Orca said since `mark`, once it has had time to say anything more."""
+    time.sleep(seconds)
+    return orca.since(mark)
+
+
+def flat_review_matches_screen(orca):
+    """Orca's flat review, line by line from the top of the window, reads what the screen shows:
+    the menu bar, the frames' captions, the preset lists' values, the slider with its name."""
+    mark = orca.mark()
+    chord("Insert", "KP_Home")  # to the window's top line
+    orca.wait_for("the top line", r".", mark, 20)
+    time.sleep(1)
+    for _ in range(40):
+        step = orca.mark()
+        key("KP_Page_Up")  # the next line
+        try:
+            orca.wait_for("the next line", r".", step, 8)
+        except AssertionError:
+            break
+    lines = orca.since(mark)
+    print("flat review, Orca said:", lines)
+    review = " | ".join(lines)
+    for shown in ("File", "Help", "Load/Save", "Digital Display!"):
+        check(shown in review, f"flat review reads {shown!r}: {review}")
+    check(not re.search(r"Preset minutes|Preset seconds", review),
+          f"flat review reads the preset lists' values, not their names: {review}")
+    key("KP_Subtract")  # flat review off, back to the focus
+    time.sleep(2)
+
+
+def alarm_correction_spoken(orca):
+    """99 typed into the alarm seconds becomes 0 on screen, and Orca says so and why, once."""
+    mark = orca.mark()
+    move_to(orca, r"Alarm second", "shift+Tab")
+    mark = orca.mark()
+    type_text("99")
+    heard = r"Alarm seconds set to 0: 99 is out of range"
+    orca.wait_for("the alarm's correction", heard, mark)
+    said = [t for t in quiet_spell(orca, mark) if re.search(heard, t)]
+    check(len(said) == 1, f"the correction said once, not {said}")
+    print("alarm 99 typed, Orca said:", orca.since(mark))
+
+
+def clear_saved_that_fails_told_once(orca):
+    """Clear Saved with a save file that cannot be written: the error, and the box's state told
+    at most once, after the message, never "checked" before it."""
+    # A folder in the save file's place: no save can work.
+    if os.path.isfile("fileClockSave.bin"):
+        os.remove("fileClockSave.bin")
+    os.makedirs("fileClockSave.bin", exist_ok=True)
+    move_to(orca, r"Clear all saved slots")
+    mark = orca.mark()
+    key("space")
+    orca.wait_for("the save file's error", r"Could not", mark)
+    before = orca.since(mark)
+    check(not any(re.search(r"(?<!not )checked", t) for t in before),
+          f"no check told before the error, not {before}")
+    after = orca.mark()
+    key("Return")
+    orca.wait_for("the focus back on Clear Saved", r"Clear all saved slots", after)
+    said = [t for t in quiet_spell(orca, after) if "checked" in t]
+    check(len(said) <= 1, f"the box's state told at most once after the error, not {said}")
+    print("Clear Saved failing, Orca said:", orca.since(mark))
+    os.rmdir("fileClockSave.bin")
+
+
+def colour_chosen_by_ear(orca):
+    """Change Colour, the arrows through the basic colours, each swatch heard by its name; Space
+    takes the swatch and Enter presses OK: the colour heard is the one the part now has."""
+    move_to(orca, r"Change the colour")
+    mark = orca.mark()
+    key("space")
+    orca.wait_for("the colour dialog", r"colour", mark)
+    time.sleep(2)
+    heard = []
+    for arrow in ("Right", "Down", "Right"):
+        mark = orca.mark()
+        key(arrow)
+        _, text = orca.wait_for(f"the swatch after {arrow}", COLOUR.pattern, mark, 20)
+        heard.append(COLOUR.match(text)[1])
+    print("swatches heard:", heard)
+    mark = orca.mark()
+    key("space")
+    key("Return")
+    _, text = orca.wait_for("the colour taken", r"colour (changed to|stays) ", mark)
+    check(text.endswith("changed to " + heard[-1]) or ("changed to " + heard[-1]) in text,
+          f"the colour heard last ({heard[-1]!r}) is the one taken, Orca said {text!r}")
+
+
+def colour_dialog_fields_read_once(orca):
+    """Tab through the colour dialog: each field's name with its value, once, and nothing of
+    its selection."""
+    mark = orca.mark()
+    key("space")  # Change Colour again
+    orca.wait_for("the colour dialog", r"colour", mark)
+    time.sleep(2)
+    mark = orca.mark()
+    for _ in range(20):
+        step = orca.mark()
+        key("Tab")
+        try:
+            # Orca's echo of the key is not what it says of the field, which may take a while.
+            _, text = orca.wait_for("the next field", r"^(?!tab ?$).", step, 10)
+        except AssertionError:
+            continue
+        time.sleep(1)  # all it says of this field, before the next Tab cuts it short
+        if re.match(r"OK push button", text):
+            break
+    time.sleep(2)
+    said = orca.since(mark)
+    print("Tab through the colour dialog, Orca said:", said)
+    chatter = [t for t in said if CHATTER.fullmatch(t)]
+    check(not chatter, f"no selection or bare value told, not {chatter}")
+    for field in ("Hue", "Sat", "Val", "Red", "Green", "Blue", "HTML"):
+        named = [t for t in said if t.startswith(field)]
+        check(len(named) == 1, f"{field} read once with its value, not {named}")
+    mark = orca.mark()
+    key("Escape")
+    orca.wait_for("Change Colour again", r"Change the colour", mark)
 
 
 if __name__ == "__main__":

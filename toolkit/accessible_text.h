@@ -19,6 +19,20 @@ std::vector<const Control*> presentedChildren(const Container& container);
 // What a graphical control says: its accessible name, or else a label's caption.
 std::string spokenText(const Control& control);
 
+// What a colour is called in words a person understands: "dark blue", "light grey", "brown".
+// Near colours share a name; a colour picker's swatches are told apart by where they stand.
+std::string colourWords(int red, int green, int blue);
+std::string colourWords(Colour colour);
+
+// The news of a control readers hear as it happens; they may ask for the rest at any time.
+enum class ReaderNews { Value, Name };
+
+// Whether readers hear `news` of `control` as it happens. Not a focus stop's words (the dial's
+// reading changes every second), not a progress bar's value (it moves by itself, and a reader
+// voices its steps while the user does something else), nor the number or name of a slider whose
+// places have names (it announces the new place's name itself).
+bool toldAsItHappens(const Control& control, ReaderNews news);
+
 // A windowed control's accessible name; a slider's adds the part its position picks
 // ("Colour target: Face"), and a frame or form without one is called by its caption.
 std::string spokenName(const Control& control);

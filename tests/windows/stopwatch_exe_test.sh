@@ -165,6 +165,21 @@ grep -qP '^state\tcheck button\tClear all saved slots\t' <<< "$events" &&
 grep -qP '^value\tprogress bar\t' <<< "$events" && fail "the progress bar's value was pushed: $events"
 click 496 336
 
+# Clear Saved with a save file that cannot be written (a folder in its place): the handler shows
+# the error in a message box, and a reader still hears nothing of the box's check, neither before
+# the message nor after it.
+mv "$save_file" "$work/kept.bin" && mkdir "$save_file" || fail "could not put a folder in the save file's place"
+listen 10
+click 40 152  # Clear Saved
+wait_for 100 windows_named '^Bransk - Quorvel - Clock$' > /dev/null ||
+  fail "Clear Saved with no save file to write showed no error"
+xdotool windowfocus --sync "$(windows_named '^Bransk - Quorvel - Clock$' | head -n 1)"
+xdotool key --clearmodifiers Return
+hear
+grep -qP '^state\tcheck button\tClear all saved slots\t' <<< "$events" &&
+  fail "Clear Saved failing told readers of its check: $events"
+rmdir "$save_file" && mv "$work/kept.bin" "$save_file" || fail "could not put the save file back"
+
 # The second hand moves; Stop stops it, Start starts it again.
 before=$(dial)
 wait_for 50 dial_moves "$before" || fail "the dial did not change within 5 s"
@@ -227,6 +242,14 @@ grep -qP '^alert\t.*\tReset to 0 minutes 0 seconds\t' <<< "$events" ||
 click 350 188  # Off
 xdotool key --clearmodifiers Up
 click 285 201
+# 99 typed into the seconds is out of range and becomes 0: a reader hears what it became and why,
+# once.
+listen 6
+xdotool key --clearmodifiers End BackSpace BackSpace BackSpace
+xdotool type --delay 50 99
+hear
+[ "$(grep -cP '^alert\t.*\tAlarm seconds set to 0: 99 is out of range\t' <<< "$events")" = 1 ] ||
+  fail "99 typed into the alarm seconds was not told once as made 0: $events"
 xdotool key --clearmodifiers End BackSpace BackSpace BackSpace
 xdotool type --delay 50 3
 # It blinks for about three seconds, on and off every tenth of a second: one watcher keeps

@@ -2,22 +2,28 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSlider>
 #include <QTimer>
 #include <QVariant>
 #include <QWindow>
+#include <algorithm>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
 #include "toolkit/accessible_text.h"
 #include "toolkit/common_controls.h"
 #include "toolkit/form.h"
+#include "toolkit/frame.h"
 #include "toolkit/lists.h"
+#include "toolkit/qt/colour_well_accessible.h"
 #include "toolkit/qt/container_widgets.h"
 #include "toolkit/qt/geometry.h"
 #include "toolkit/qt/menu_item_accessible.h"
@@ -206,12 +212,54 @@ class Announcement : public PaintedChild {
   const Form& form_;
 };
 
-// The client area or a frame: its widgets, then what it paints, then (the client area only)
-// the form's announcement.
+// A frame's caption, painted on its border: the words a sighted user reads there ("Load/Save"),
+// which a reader reviewing the screen meets too. The frame itself is called by its accessible
+// name, which says what the frame holds.
+class FrameCaption : public PaintedChild {
+ public:
+  FrameCaption(ContainerWidget* container, const Frame& frame)
+      : PaintedChild(container), frame_(frame) {}
+
+  QString text(QAccessible::Text type) const override {
+    return type == QAccessible::Name ? whole() : QString();
+  }
+  // Where the frame paints it: from 8 pixels in, with 2 pixels on either side.
+  QRect rect() const override {
+    if (!container()) return {};
+    const QFontMetrics metrics(container()->font());
+    return onScreen({8, 0, metrics.horizontalAdvance(whole()) + 4, metrics.height()});
+  }
+  QAccessible::Role role() const override { return QAccessible::StaticText; }
+  QAccessible::State state() const override { return shownState(!frame_.caption().empty()); }
+  using PaintedChild::text;
+
+ protected:
+  QString whole() const override {
+    return isValid() ? toQString(frame_.caption()).remove(QLatin1Char('&')) : QString();
+  }
+
+ private:
+  const Frame& frame_;
+};
+
+// A form's client area is the window's content, not a window of its own: a reader taking it for
+// the window (Orca's flat review did) leaves out the menu bar above it.
+QAccessible::Role containerRole(const Control& container) {
+  if (dynamic_cast<const Form*>(&container) != nullptr) return QAccessible::Client;
+  return qtRole(container.accessibleRole());
+}
+
+// The client area or a frame: its widgets, then (a frame) its caption, then what it paints, then
+// (the client area only) the form's announcement.
 class ContainerAccessible : public QAccessibleWidget {
  public:
   explicit ContainerAccessible(ContainerWidget* widget)
-      : QAccessibleWidget(widget, qtRole(widget->container().accessibleRole())) {
+      : QAccessibleWidget(widget, containerRole(widget->container())) {
+    if (const auto* frame = dynamic_cast<const Frame*>(&widget->container())) {
+      childIds_.push_back(
+          QAccessible::registerAccessibleInterface(new FrameCaption(widget, *frame)));
+      ++leadingIds_;
+    }
     for (const Control* control : presentedChildren(widget->container())) {
       add(*control, new GraphicalChild(widget, *control));
     }
@@ -255,7 +303,7 @@ class ContainerAccessible : public QAccessibleWidget {
   void childChanged(const Control& control) {
     for (std::size_t i = 0; i < children_.size(); ++i) {
       if (children_[i] == &control) {
-        static_cast<GraphicalChild*>(QAccessible::accessibleInterface(childIds_[i]))
+        static_cast<GraphicalChild*>(QAccessible::accessibleInterface(childIds_[leadingIds_ + i]))
             ->notifyChange();
       }
     }
@@ -272,7 +320,8 @@ class ContainerAccessible : public QAccessibleWidget {
   }
 
   std::vector<const Control*> children_;   // the painted ones, in the order of their ids
-  std::vector<QAccessible::Id> childIds_;  // theirs, then the announcement's
+  std::vector<QAccessible::Id> childIds_;  // a frame's caption, theirs, then the announcement's
+  std::size_t leadingIds_ = 0;             // the caption's, before the painted ones
   Announcement* announcement_ = nullptr;
 };
 
@@ -348,6 +397,16 @@ class ComboBoxAccessible : public QAccessibleWidget {
     }
   }
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
+  // The text is its edit field's: a reader reviewing the screen takes a combo box as one piece
+  // and reads its text, where without one it read the box's name instead of the value shown.
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface && box()->lineEdit() != nullptr) {
+      if (QAccessibleInterface* field = QAccessible::queryAccessibleInterface(box()->lineEdit())) {
+        return field->textInterface();
+      }
+    }
+    return QAccessibleWidget::interface_cast(type);
+  }
 
   // The drop-down list comes first, as Qt's own combo box gives it: its window is a separate
   // popup, so the widget's children alone would leave the items out of reach.
@@ -484,6 +543,50 @@ class LineEditAccessible : public QAccessibleWidget,
   }
 };
 
+// A slider as Qt's own gives it, its number as its value, and where its places have names a text
+// too: its name with the place ("Colour target: Second Hand"). A reader reviewing the screen reads
+// that text, where it read "slider 0 percent" without the name; spoken, the slider is the same.
+class SliderAccessible : public QAccessibleWidget,
+                         public QAccessibleValueInterface,
+                         public ReadOnlyText {
+ public:
+  SliderAccessible(QSlider* slider, const Slider& control)
+      : QAccessibleWidget(slider, QAccessible::Slider), control_(control) {}
+  using QAccessibleWidget::text;
+  using ReadOnlyText::text;
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    if (type == QAccessible::TextInterface && !control_.positionName().empty()) {
+      return static_cast<QAccessibleTextInterface*>(this);
+    }
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+  QVariant currentValue() const override { return slider()->value(); }
+  void setCurrentValue(const QVariant& value) override { slider()->setValue(value.toInt()); }
+  QVariant maximumValue() const override { return slider()->maximum(); }
+  QVariant minimumValue() const override { return slider()->minimum(); }
+  QVariant minimumStepSize() const override { return slider()->singleStep(); }
+
+  // The text laid over the slider from end to end, a character's share each.
+  QRect characterRect(int offset) const override {
+    const int count = characterCount();
+    if (offset < 0 || offset >= count) return {};
+    const QRect whole(slider()->mapToGlobal(QPoint(0, 0)), slider()->size());
+    const int left = whole.left() + whole.width() * offset / count;
+    const int right = whole.left() + whole.width() * (offset + 1) / count;
+    return {left, whole.top(), std::max(1, right - left), whole.height()};
+  }
+
+ protected:
+  QString whole() const override { return QAccessibleWidget::text(QAccessible::Name); }
+
+ private:
+  QSlider* slider() const { return static_cast<QSlider*>(widget()); }
+  const Slider& control_;
+};
+
 // A painted control's focus stop: what the control says, read at the moment it is asked for,
 // so the focus always finds the words of that moment (the reading now, not a second ago).
 class FocusStopAccessible : public QAccessibleWidget, public ReadOnlyText {
@@ -520,6 +623,7 @@ QAccessibleInterface* interfaceFor(const QString&, QObject* object) {
     return new ContainerAccessible(container);
   }
   if (QAccessibleInterface* item = menuItemInterface(object)) return item;
+  if (QAccessibleInterface* swatches = colourWellInterface(object)) return swatches;
   if (auto* edit = qobject_cast<QLineEdit*>(object)) return new LineEditAccessible(edit);
   const Control* control = linkedControl(object);
   if (control == nullptr) return nullptr;
@@ -536,27 +640,23 @@ QAccessibleInterface* interfaceFor(const QString&, QObject* object) {
       return new ButtonAccessible(static_cast<QAbstractButton*>(object), *control);
     case Kind::ComboBox:
       return new ComboBoxAccessible(static_cast<QComboBox*>(object));
+    case Kind::Slider:
+      return new SliderAccessible(static_cast<QSlider*>(object),
+                                  static_cast<const Slider&>(*control));
     default:
       return nullptr;
   }
 }
 
-// What a reader is not told as it happens, though it may ask at any time: a progress bar's
-// new value (it moves by itself, and a reader voices its steps while the user does something
-// else), a focus stop's words (the dial's reading changes every second), and a slider's new
-// number where its places have names (the slider announces the name instead).
+// What a reader is not told as it happens, though it may ask at any time (toldAsItHappens).
 bool keptFromReaders(const QAccessibleEvent& event) {
   if (event.type() != QAccessible::ValueChanged && event.type() != QAccessible::NameChanged) {
     return false;
   }
   const Control* control = event.object() ? linkedControl(event.object()) : nullptr;
   if (control == nullptr) return false;
-  if (control->focusStop()) return true;
-  if (control->kind() == Kind::ProgressBar) return event.type() == QAccessible::ValueChanged;
-  if (const auto* slider = dynamic_cast<const Slider*>(control)) {
-    return !slider->positionName().empty();
-  }
-  return false;
+  return !toldAsItHappens(
+      *control, event.type() == QAccessible::ValueChanged ? ReaderNews::Value : ReaderNews::Name);
 }
 
 QAccessible::UpdateHandler passedOnTo = nullptr;
@@ -576,8 +676,12 @@ void forward(QAccessibleEvent* event) {
 // Qt tells of every change of a box's check as it is made; a click's handling may take one back
 // (ToldCheck). The changes are held until the event loop runs again, the click handled.
 std::map<QAbstractButton*, ToldCheck> toldChecks;
+// The boxes whose click is being handled: their news waits for the handling's end, also where a
+// message box the handler shows runs the event loop meanwhile.
+std::multiset<QAbstractButton*> clicksHandled;
 
 void tellCheckIfChanged(QAbstractButton* box) {
+  if (clicksHandled.contains(box)) return;
   const auto told = toldChecks.find(box);
   if (told == toldChecks.end() || !told->second.release(box->isChecked())) return;
   QAccessible::State changed;
@@ -629,7 +733,9 @@ class FocusSelectionQuieter : public QObject {
 void passOnUpdate(QAccessibleEvent* event) {
   if (focusMoving && event->type() == QAccessible::TextSelectionChanged) return;
   if (keptFromReaders(*event) || heldCheckChange(*event)) return;
-  if (const int row = chosenRowTakingFocus(*event); row >= 0) {
+  int row = chosenRowTakingFocus(*event);
+  if (row < 0) row = swatchTakingFocus(*event);
+  if (row >= 0) {
     QAccessibleEvent rowFocus(event->object(), QAccessible::Focus);
     rowFocus.setChild(row);
     forward(&rowFocus);
@@ -659,6 +765,21 @@ void quietFocusSelection(QWidget& field) {
   if (field.property(quieted).toBool()) return;
   field.setProperty(quieted, true);
   field.installEventFilter(new FocusSelectionQuieter(&field));
+}
+
+void quietFocusSelectionsWithin(QWidget& window) {
+  for (QWidget* field : window.findChildren<QWidget*>()) {
+    if (qobject_cast<QLineEdit*>(field) || qobject_cast<QAbstractSpinBox*>(field)) {
+      quietFocusSelection(*field);
+    }
+  }
+}
+
+CheckNewsHeld::CheckNewsHeld(QAbstractButton& box) : box_(box) { clicksHandled.insert(&box); }
+
+CheckNewsHeld::~CheckNewsHeld() {
+  clicksHandled.erase(clicksHandled.find(&box_));
+  tellCheckIfChanged(&box_);
 }
 
 void linkToControl(QWidget& widget, const Control& control) {

@@ -12,6 +12,7 @@ namespace tk {
 class Control;
 }
 
+class QAbstractButton;
 class QWidget;
 
 namespace tk::qt {
@@ -32,6 +33,24 @@ void notifyGraphicalChange(ContainerWidget& container, const Control& control);
 // whole text selected when Tab reaches it, unselected when Tab leaves): a reader would say
 // "selected" and "Text unselected" at every Tab. A selection the user makes is still told.
 void quietFocusSelection(QWidget& field);
+
+// The same for every edit field and spin box of a window Qt makes (the colour dialog): a spin
+// box selects its field's text as the focus comes to the box.
+void quietFocusSelectionsWithin(QWidget& window);
+
+// Holds what readers hear of a check box's or option button's check while its click is handled:
+// the handler may tick and untick it, and show a message box meanwhile. Once the handling is
+// over, readers hear of the check if it then differs from the one they were told (ToldCheck).
+class CheckNewsHeld {
+ public:
+  explicit CheckNewsHeld(QAbstractButton& box);
+  CheckNewsHeld(const CheckNewsHeld&) = delete;
+  CheckNewsHeld& operator=(const CheckNewsHeld&) = delete;
+  ~CheckNewsHeld();
+
+ private:
+  QAbstractButton& box_;
+};
 
 // Presents the form's latest announcement as a notification of its client area.
 void announce(ContainerWidget& clientArea);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "toolkit/painting.h"
+#include "toolkit/qt/accessibility.h"
 #include "toolkit/qt/colours.h"
 #include "toolkit/qt/control_views.h"
 #include "toolkit/qt/strings.h"
@@ -68,6 +69,7 @@ void CommandButtonView::applyOwn(Property property) {
 
 CheckBoxView::CheckBoxView(CheckBox& box, QWidget* parent) : ViewOf(box, parent) {
   QObject::connect(widget(), &QCheckBox::clicked, [this] {
+    const CheckNewsHeld held(*widget());
     model().click();
     apply(Property::Value);  // Qt toggled the box itself; show the model's value instead
   });
@@ -94,6 +96,7 @@ void CheckBoxView::applyOwn(Property property) {
 OptionButtonView::OptionButtonView(OptionButton& button, QWidget* parent) : ViewOf(button, parent) {
   widget()->setAutoExclusive(false);
   QObject::connect(widget(), &QRadioButton::clicked, [this] {
+    const CheckNewsHeld held(*widget());
     model().click();
     apply(Property::Value);  // clicking a selected button must not clear it
   });

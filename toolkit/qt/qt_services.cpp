@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "toolkit/qt/accessibility.h"
+#include "toolkit/qt/colour_well_accessible.h"
 #include "toolkit/qt/colours.h"
 #include "toolkit/qt/strings.h"
 
@@ -45,9 +47,14 @@ void QtMessageBox::show(std::string_view text, std::string_view title) {
 
 std::optional<Colour> QtColourDialog::choose(Colour initial, std::string_view title) {
   const DialogOwner owner;
-  const QColor chosen = QColorDialog::getColor(toQColor(initial), owner.window(), toQString(title));
-  if (!chosen.isValid()) return std::nullopt;  // Cancel
-  return fromQColor(chosen);
+  QColorDialog dialog(toQColor(initial), owner.window());
+  if (!title.empty()) dialog.setWindowTitle(toQString(title));
+  // Before it shows: a reader hears of the swatch grid's cursor and of no field's selection
+  // from the first focus on.
+  followSwatchCursors(dialog);
+  quietFocusSelectionsWithin(dialog);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;  // Cancel
+  return fromQColor(dialog.selectedColor());
 }
 
 bool QtFileSystem::isPlainFile(const std::string& path) {

@@ -2,6 +2,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "toolkit/accessible_text.h"
 #include "toolkit/painting.h"
 #include "toolkit/view_building.h"
 #include "toolkit/win32/accessibility.h"
@@ -111,8 +112,8 @@ void ControlView::apply(Property property) {
     case Property::Accessibility:
       window_.showToolTip(handle_, control_.toolTip());
       // A focus stop's words are read when a reader meets it, never spoken by themselves: the
-      // dial's change every second.
-      if (!control_.focusStop()) tellReaders();
+      // dial's change every second. A slider with named places announces the place instead.
+      if (toldAsItHappens(control_, ReaderNews::Name)) tellReaders();
       break;
     default:
       break;
