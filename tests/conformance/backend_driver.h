@@ -28,9 +28,13 @@ enum class Key {
   End,
   Backspace,
   Q,
+  A,
+  F,
+  F10,
+  Alt,  // the Alt key alone
   OpenList
 };
-enum class Modifier { None, Shift, Control };
+enum class Modifier { None, Shift, Control, Alt };
 enum class Pointer { Arrow, Busy, IBeam, Other };
 
 // A window as the window manager and the user see it.
@@ -43,7 +47,8 @@ struct WindowLook {
   bool resizable = true;
   bool minimiseButton = true;
   bool maximiseButton = true;
-  bool toolWindow = false;       // a dialog's small title bar, no task-bar button
+  bool toolWindow = false;       // a small title bar, no task-bar button
+  bool taskbarEntry = true;      // a task-bar button and a place in Alt+Tab
   int menuCount = 0;             // top-level menus in its menu bar
   bool dialogToReaders = false;  // what a reader is told: a dialog box, whose texts it reads
 };
@@ -108,6 +113,13 @@ class BackendDriver {
   virtual int maxLength(tk::Control& control) = 0;
   // Whether a combo box's list is dropped down.
   virtual bool listOpen(tk::Control& control) = 0;
+  // Whether a text box's or combo box's field shows part of its text highlighted.
+  virtual bool highlighted(tk::Control& control) = 0;
+  // Whether a text box's or combo box's field shows all of its text, from its first character.
+  virtual bool showsWholeText(tk::Control& control) = 0;
+  // Presses the key and tells which of the form's top-level menus it made active (highlighted
+  // in the menu bar or opened), -1 for none; whatever it opened is closed again.
+  virtual int menuActivatedBy(tk::Form& form, Key key, Modifier modifier = Modifier::None) = 0;
   virtual WindowLook window(tk::Form& form) = 0;
   virtual std::size_t windowCount() = 0;
   // A probe of the window now showing the form: whether it still exists once the system has

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <cmath>
 
@@ -70,6 +72,14 @@ int qtKey(Key key) {
       return Qt::Key_Backspace;
     case Key::Q:
       return Qt::Key_Q;
+    case Key::A:
+      return Qt::Key_A;
+    case Key::F:
+      return Qt::Key_F;
+    case Key::F10:
+      return Qt::Key_F10;
+    case Key::Alt:
+      return Qt::Key_Alt;
     case Key::OpenList:
       return Qt::Key_F4;
   }
@@ -137,6 +147,10 @@ class QtDriver : public BackendDriver {
 
   void click(tk::Control& control) override {
     QWidget* widget = widgetOf(control);
+    // An editable combo box's field, not its arrow.
+    if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit()) {
+      widget = combo->lineEdit();
+    }
     if (control.kind() == tk::Kind::CheckBox || control.kind() == tk::Kind::OptionButton) {
       // On the indicator, the part that always takes clicks.
       QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(6, widget->height() / 2));
@@ -158,10 +172,13 @@ class QtDriver : public BackendDriver {
   void press(Key key, Modifier modifier) override {
     Qt::KeyboardModifiers modifiers = modifier == Modifier::Shift     ? Qt::ShiftModifier
                                       : modifier == Modifier::Control ? Qt::ControlModifier
+                                      : modifier == Modifier::Alt     ? Qt::AltModifier
                                                                       : Qt::NoModifier;
     if (key == Key::KeypadEnter) modifiers |= Qt::KeypadModifier;
     QWidget* target = QApplication::focusWidget();
-    if (QWidget* popup = QApplication::activePopupWidget()) target = popup->focusWidget();
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      target = popup->focusWidget() ? popup->focusWidget() : popup;
+    }
     if (target == nullptr) return;
     QTest::keyClick(target, Qt::Key(qtKey(key)), modifiers);
     settle();
@@ -250,6 +267,38 @@ class QtDriver : public BackendDriver {
     auto* combo = qobject_cast<QComboBox*>(widgetOf(control));
     return combo && combo->view()->isVisible();
   }
+  bool highlighted(tk::Control& control) override {
+    QLineEdit* field = fieldOf(control);
+    return field && field->hasSelectedText();
+  }
+  bool showsWholeText(tk::Control& control) override {
+    QLineEdit* field = fieldOf(control);
+    if (field == nullptr) return false;
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+    const QRect contents =
+        field->style()
+            ->subElementRect(QStyle::SE_LineEditContents, &option, field)
+            .marginsRemoved(field->textMargins());
+    // A line edit keeps two pixels clear each side of its text.
+    constexpr int lineEditMargin = 2;
+    return field->fontMetrics().horizontalAdvance(field->text()) <=
+           contents.width() - 2 * lineEditMargin;
+  }
+  int menuActivatedBy(tk::Form& form, Key key, Modifier modifier) override {
+    press(key, modifier);
+    QMenuBar* bar = tk::qt::windowOf(form)->menuBar();
+    QAction* active = bar->activeAction();
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      active = menu->menuAction();
+    }
+    const int index = active ? int(bar->actions().indexOf(active)) : -1;
+    for (int i = 0; i < 3 && (QApplication::activePopupWidget() || bar->activeAction()); ++i) {
+      press(Key::Escape, Modifier::None);
+    }
+    return index;
+  }
   WindowLook window(tk::Form& form) override {
     tk::qt::FormWindow* window = tk::qt::windowOf(form);
     const Qt::WindowFlags flags = window->windowFlags();
@@ -265,6 +314,9 @@ class QtDriver : public BackendDriver {
             bool(flags & Qt::WindowMinimizeButtonHint),
             bool(flags & Qt::WindowMaximizeButtonHint),
             (flags & Qt::WindowType_Mask) == Qt::Tool,
+            // Qt asks the window manager to leave a tool window out of the task bar.
+            (flags & Qt::WindowType_Mask) == Qt::Window ||
+                (flags & Qt::WindowType_Mask) == Qt::Dialog,
             menus,
             QAccessible::queryAccessibleInterface(window)->role() == QAccessible::Dialog};
   }
@@ -365,6 +417,12 @@ class QtDriver : public BackendDriver {
   }
 
  private:
+  // A text box, or a combo box's field.
+  static QLineEdit* fieldOf(tk::Control& control) {
+    QWidget* widget = widgetOf(control);
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->lineEdit();
+    return qobject_cast<QLineEdit*>(widget);
+  }
   // The focused text box, or the field of the focused combo box.
   static QLineEdit* focusedField() {
     QWidget* focus = QApplication::focusWidget();

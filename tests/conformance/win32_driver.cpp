@@ -47,6 +47,14 @@ WORD virtualKey(Key key) {
       return VK_BACK;
     case Key::Q:
       return 'Q';
+    case Key::A:
+      return 'A';
+    case Key::F:
+      return 'F';
+    case Key::F10:
+      return VK_F10;
+    case Key::Alt:
+      return VK_MENU;
     case Key::OpenList:
       return VK_F4;
   }
@@ -184,22 +192,7 @@ class Win32Driver : public BackendDriver {
     SetFocus(handle(control));
     pump();
   }
-  void press(Key key, Modifier modifier) override {
-    const WORD held = modifier == Modifier::Shift     ? VK_SHIFT
-                      : modifier == Modifier::Control ? VK_CONTROL
-                                                      : 0;
-    std::vector<INPUT> inputs;
-    if (held) inputs.push_back(keyInput(held, false));
-    INPUT down = keyInput(virtualKey(key), false);
-    // The keypad's Enter is the main one marked as an extended key.
-    if (key == Key::KeypadEnter) down.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
-    INPUT up = down;
-    up.ki.dwFlags |= KEYEVENTF_KEYUP;
-    inputs.push_back(down);
-    inputs.push_back(up);
-    if (held) inputs.push_back(keyInput(held, true));
-    sendInputs(inputs);
-  }
+  void press(Key key, Modifier modifier) override { sendInputs(keyInputs(key, modifier)); }
   void type(const std::string& characters) override {
     typeCharacters(tk::win32::toWide(characters));
   }
@@ -257,6 +250,70 @@ class Win32Driver : public BackendDriver {
   }
   int maxLength(tk::Control& control) override { return int(send(control, EM_GETLIMITTEXT)); }
   bool listOpen(tk::Control& control) override { return send(control, CB_GETDROPPEDSTATE) != 0; }
+  bool highlighted(tk::Control& control) override {
+    HWND field = fieldOf(control);
+    DWORD start = 0, end = 0;
+    SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    // A field hides its selection while it has no focus, unless told to show it always.
+    const bool selectionShows =
+        GetFocus() == field || (GetWindowLongW(field, GWL_STYLE) & ES_NOHIDESEL) != 0;
+    return start != end && selectionShows;
+  }
+  bool showsWholeText(tk::Control& control) override {
+    HWND field = fieldOf(control);
+    const std::wstring text = textOf(field);
+    RECT room{};
+    SendMessageW(field, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&room));
+    HDC dc = GetDC(field);
+    const HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(field, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(field, dc);
+    // A single-line field answers with the first character it shows.
+    const LRESULT firstShown = SendMessageW(field, EM_GETFIRSTVISIBLELINE, 0, 0);
+    return firstShown == 0 && extent.cx <= room.right - room.left;
+  }
+  // A key that opens the menu bar runs the system's menu loop before the key's message returns:
+  // a timer of this thread looks at the menu from inside that loop, and ends it.
+  int menuActivatedBy(tk::Form& form, Key key, Modifier modifier) override {
+    menuForm_ = windowOf(form).handle();
+    menuSeen_ = -1;
+    menuEnded_ = false;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+      GUITHREADINFO info{};
+      info.cbSize = sizeof(info);
+      if (!GetGUIThreadInfo(GetCurrentThreadId(), &info) || !(info.flags & GUI_INMENUMODE)) {
+        return;
+      }
+      HMENU bar = GetMenu(menuForm_);
+      for (int i = 0; bar && i < GetMenuItemCount(bar); ++i) {
+        if (GetMenuState(bar, UINT(i), MF_BYPOSITION) & MF_HILITE) menuSeen_ = i;
+      }
+      menuEnded_ = true;
+      EndMenu();
+    });
+    // The menu loop takes the key's last messages itself: the input has been handled once its
+    // mark came through here, or the menu it opened was ended.
+    std::vector<INPUT> inputs = keyInputs(key, modifier);
+    static ULONG_PTR marker = 0x4D454E55;
+    inputs.back().ki.dwExtraInfo = ++marker;
+    SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
+    const ULONGLONG deadline = GetTickCount64() + 5000;
+    bool arrived = false;
+    while (!arrived && !menuEnded_ && GetTickCount64() < deadline) {
+      arrived = pump(marker);
+      if (!arrived) Sleep(5);
+    }
+    for (int i = 0; i < 6; ++i) {  // a menu the key opened last, for the timer to see
+      pump();
+      Sleep(20);
+    }
+    KillTimer(nullptr, timer);
+    return menuSeen_;
+  }
   WindowLook window(tk::Form& form) override {
     tk::win32::FormWindow& window = windowOf(form);
     HWND shown = window.handle();
@@ -267,6 +324,7 @@ class Win32Driver : public BackendDriver {
     POINT origin{0, 0};
     ClientToScreen(shown, &origin);
     const LONG style = GetWindowLongW(shown, GWL_STYLE);
+    const LONG extended = GetWindowLongW(shown, GWL_EXSTYLE);
     HMENU bar = GetMenu(shown);
     return {tk::win32::fromWide(textOf(shown)),
             design(client.right),
@@ -276,7 +334,10 @@ class Win32Driver : public BackendDriver {
             (style & WS_THICKFRAME) != 0,
             (style & WS_MINIMIZEBOX) != 0,
             (style & WS_MAXIMIZEBOX) != 0,
-            (GetWindowLongW(shown, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0,
+            (extended & WS_EX_TOOLWINDOW) != 0,
+            // The task bar shows a window of its own, or one that asks to be shown.
+            !(extended & WS_EX_TOOLWINDOW) &&
+                ((extended & WS_EX_APPWINDOW) || GetWindow(shown, GW_OWNER) == nullptr),
             bar ? GetMenuItemCount(bar) : 0,
             Accessible(shown).role() == ROLE_SYSTEM_DIALOG};
   }
@@ -391,6 +452,31 @@ class Win32Driver : public BackendDriver {
     }
     return windowOf(control.form()).handleOf(control);
   }
+  static std::vector<INPUT> keyInputs(Key key, Modifier modifier) {
+    const WORD held = modifier == Modifier::Shift     ? VK_SHIFT
+                      : modifier == Modifier::Control ? VK_CONTROL
+                      : modifier == Modifier::Alt     ? VK_MENU
+                                                      : 0;
+    std::vector<INPUT> inputs;
+    if (held) inputs.push_back(keyInput(held, false));
+    INPUT down = keyInput(virtualKey(key), false);
+    // The keypad's Enter is the main one marked as an extended key.
+    if (key == Key::KeypadEnter) down.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+    INPUT up = down;
+    up.ki.dwFlags |= KEYEVENTF_KEYUP;
+    inputs.push_back(down);
+    inputs.push_back(up);
+    if (held) inputs.push_back(keyInput(held, true));
+    return inputs;
+  }
+  // A text box, or a combo box's edit field.
+  HWND fieldOf(const tk::Control& control) {
+    if (control.kind() != tk::Kind::ComboBox) return handle(control);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof(info);
+    GetComboBoxInfo(handle(control), &info);
+    return info.hwndItem;
+  }
   LRESULT send(const tk::Control& control, UINT message) {
     return SendMessageW(handle(control), message, 0, 0);
   }
@@ -410,6 +496,10 @@ class Win32Driver : public BackendDriver {
                          files_, processes_, registry_, tk::AppInfo{"Demo App", 1, 2, 0}};
   HWND watched_ = nullptr;
   double watchedScale_ = 1;
+  // What the menu timer saw: one test runs at a time on this thread.
+  static inline HWND menuForm_ = nullptr;
+  static inline int menuSeen_ = -1;
+  static inline bool menuEnded_ = false;
 };
 
 }  // namespace
