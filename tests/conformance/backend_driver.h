@@ -131,6 +131,11 @@ class BackendDriver {
 
   // A container (a form's client area or a frame) or a windowed control as it paints itself.
   virtual Snapshot snapshot(tk::Control& control) = 0;
+  // A control as the screen shows it now, painted as it was last asked to be.
+  virtual Snapshot onScreen(tk::Control& control) = 0;
+  // Has the parts of a container (design pixels of its client area) repainted, in one go, as
+  // the system asks when windows above them move away.
+  virtual void repaintParts(tk::Control& container, const std::vector<tk::Rect>& parts) = 0;
   virtual Picture picture(const std::string& name) = 0;
   // The colour a system colour (SystemColour::...) has on this system.
   virtual tk::Colour systemColour(tk::Colour named) = 0;

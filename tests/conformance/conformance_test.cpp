@@ -39,8 +39,7 @@ class Conformance : public ::testing::Test {
 // and boxes of three characters that put a number beyond 59 either way back to 0.
 class EntryForm : public tk::Form {
  public:
-  explicit EntryForm(tk::Platform& platform)
-      : tk::Form(platform, "frmEntry", "Entry", 6000, 1500) {
+  explicit EntryForm(tk::Platform& platform) : tk::Form(platform, "frmEntry", "Entry", 6000, 1500) {
     for (tk::ComboBox* list : {&lstMinutes, &lstSeconds}) {
       for (int item = 0; item < 60; ++item) list->addItem(std::to_string(item));
       list->setListIndex(0);
@@ -300,18 +299,17 @@ TEST_F(Conformance, ValuesTypedIntoListFieldsAndAlarmBoxesComeOutAsTyped) {
       {"Shift+Tab, seconds list, 12", entry.lstSeconds, backTabs(3), Type, "12", "12", 12},
       {"click, minutes list, 35", entry.lstMinutes, clickAndClear(entry.lstMinutes), Type, "35",
        "35", 35},
-      {"select all, seconds list", entry.lstSeconds, selectAll(entry.lstSeconds), Type, "12",
-       "12", 12},
-      {"paste, minutes list", entry.lstMinutes, selectAll(entry.lstMinutes), Paste, "35", "35",
-       35},
+      {"select all, seconds list", entry.lstSeconds, selectAll(entry.lstSeconds), Type, "12", "12",
+       12},
+      {"paste, minutes list", entry.lstMinutes, selectAll(entry.lstMinutes), Paste, "35", "35", 35},
       {"Tab, alarm minutes, -59", entry.txtMinutes, tabs(3), Type, "-59", "-59", 0},
       {"Tab, alarm minutes, 1234", entry.txtMinutes, tabs(3), Type, "1234", "04", 0},
       {"Tab, alarm seconds, letters", entry.txtSeconds, tabs(4), Type, "abc", "abc", 0},
       {"Shift+Tab, alarm seconds, 1234", entry.txtSeconds, backTabs(1), Type, "1234", "04", 0},
       {"click, alarm minutes, -5", entry.txtMinutes, clickAndClear(entry.txtMinutes), Type, "-5",
        "-5", 0},
-      {"select all, alarm seconds", entry.txtSeconds, selectAll(entry.txtSeconds), Type, "35",
-       "35", 0},
+      {"select all, alarm seconds", entry.txtSeconds, selectAll(entry.txtSeconds), Type, "35", "35",
+       0},
       {"paste, alarm minutes, too long", entry.txtMinutes, selectAll(entry.txtMinutes), Paste,
        "1234", "0", 0},
   };
@@ -524,9 +522,9 @@ TEST_F(Conformance, F10AltAndAltLetterOpenTheMenus) {
     Modifier modifier;
     const char* what;
   };
-  const std::vector<Press> presses = {
-      {Key::F10, Modifier::None, "F10"}, {Key::Alt, Modifier::None, "Alt"},
-      {Key::F, Modifier::Alt, "Alt+F"}};
+  const std::vector<Press> presses = {{Key::F10, Modifier::None, "F10"},
+                                      {Key::Alt, Modifier::None, "Alt"},
+                                      {Key::F, Modifier::Alt, "Alt+F"}};
   for (tk::Control* control :
        std::vector<tk::Control*>{&form.txtName, &form.cboPick, &form.cmdCancel}) {
     for (const Press& p : presses) {
@@ -679,6 +677,22 @@ TEST_F(Conformance, ContainersPaintTheirGraphicalControls) {
   const Snapshot changed = ui.snapshot(form);
   EXPECT_EQ(changed.at(130, 180), 0x00FF00u);
   EXPECT_EQ(changed.at(250, 210), back);
+}
+
+// A frame repainted in parts, as the system asks when windows above it move away, shows what it
+// shows repainted whole: each part's border leaves the caption standing.
+TEST_F(Conformance, AFrameRepaintedInPartsKeepsItsCaptionClearOfItsBorder) {
+  ui.showActive(form);
+  const Snapshot whole = ui.onScreen(form.fraGroup);
+  // The caption's first letters and a stretch of the top border right of the caption.
+  ui.repaintParts(form.fraGroup, {{0, 0, 24, 20}, {70, 0, 40, 20}});
+  const Snapshot inParts = ui.onScreen(form.fraGroup);
+  ASSERT_EQ(inParts.pixels.size(), whole.pixels.size());
+  int differing = 0;
+  for (std::size_t i = 0; i < whole.pixels.size(); ++i) {
+    differing += inParts.pixels[i] != whole.pixels[i];
+  }
+  EXPECT_EQ(differing, 0) << "pixels unlike the frame painted whole";
 }
 
 // A label's drawing stays inside the area its change repaints: a caption that ran past it would

@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -277,10 +278,9 @@ class QtDriver : public BackendDriver {
     QStyleOptionFrame option;
     option.initFrom(field);
     option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
-    const QRect contents =
-        field->style()
-            ->subElementRect(QStyle::SE_LineEditContents, &option, field)
-            .marginsRemoved(field->textMargins());
+    const QRect contents = field->style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &option, field)
+                               .marginsRemoved(field->textMargins());
     // A line edit keeps two pixels clear each side of its text.
     constexpr int lineEditMargin = 2;
     return field->fontMetrics().horizontalAdvance(field->text()) <=
@@ -305,20 +305,14 @@ class QtDriver : public BackendDriver {
     const QPoint origin = window->client()->mapToGlobal(QPoint(0, 0));
     int menus = 0;
     for (QAction* action : window->menuBar()->actions()) menus += action->menu() != nullptr;
-    return {window->windowTitle().toStdString(),
-            window->client()->width(),
-            window->client()->height(),
-            origin.x(),
-            origin.y(),
-            window->minimumSize() != window->maximumSize(),
-            bool(flags & Qt::WindowMinimizeButtonHint),
-            bool(flags & Qt::WindowMaximizeButtonHint),
-            (flags & Qt::WindowType_Mask) == Qt::Tool,
-            // Qt asks the window manager to leave a tool window out of the task bar.
-            (flags & Qt::WindowType_Mask) == Qt::Window ||
-                (flags & Qt::WindowType_Mask) == Qt::Dialog,
-            menus,
-            QAccessible::queryAccessibleInterface(window)->role() == QAccessible::Dialog};
+    return {
+        window->windowTitle().toStdString(), window->client()->width(), window->client()->height(),
+        origin.x(), origin.y(), window->minimumSize() != window->maximumSize(),
+        bool(flags & Qt::WindowMinimizeButtonHint), bool(flags & Qt::WindowMaximizeButtonHint),
+        (flags & Qt::WindowType_Mask) == Qt::Tool,
+        // Qt asks the window manager to leave a tool window out of the task bar.
+        (flags & Qt::WindowType_Mask) == Qt::Window || (flags & Qt::WindowType_Mask) == Qt::Dialog,
+        menus, QAccessible::queryAccessibleInterface(window)->role() == QAccessible::Dialog};
   }
   std::size_t windowCount() override { return qt_.windows().windowCount(); }
   std::function<bool()> windowExists(tk::Form& form) override {
@@ -350,9 +344,11 @@ class QtDriver : public BackendDriver {
   }
 
   Snapshot snapshot(tk::Control& control) override {
-    const QImage image = control.kind() == tk::Kind::Form
-                             ? tk::qt::grabClient(static_cast<tk::Form&>(control))
-                             : widgetOf(control)->grab().toImage();
+    return snapshotOf(control.kind() == tk::Kind::Form
+                          ? tk::qt::grabClient(static_cast<tk::Form&>(control))
+                          : widgetOf(control)->grab().toImage());
+  }
+  static Snapshot snapshotOf(const QImage& image) {
     Snapshot shot{image.width(), image.height(), image.devicePixelRatio(), {}};
     shot.pixels.reserve(std::size_t(image.width()) * std::size_t(image.height()));
     for (int y = 0; y < image.height(); ++y) {
@@ -361,6 +357,23 @@ class QtDriver : public BackendDriver {
       }
     }
     return shot;
+  }
+  Snapshot onScreen(tk::Control& control) override {
+    QWidget* widget = widgetOf(control);
+    settle();
+    const QPoint origin = widget->mapTo(widget->window(), QPoint(0, 0));
+    const QImage image = widget->screen()
+                             ->grabWindow(widget->window()->winId(), origin.x(), origin.y(),
+                                          widget->width(), widget->height())
+                             .toImage();
+    return snapshotOf(image);
+  }
+  void repaintParts(tk::Control& container, const std::vector<tk::Rect>& parts) override {
+    QRegion region;
+    for (const tk::Rect& part : parts)
+      region += QRect(part.left, part.top, part.width, part.height);
+    widgetOf(container)->repaint(region);
+    settle();
   }
   Picture picture(const std::string& name) override {
     const QImage image = QImage(QString(":/pictures/%1").arg(QString::fromStdString(name)))

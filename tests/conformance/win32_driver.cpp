@@ -326,20 +326,14 @@ class Win32Driver : public BackendDriver {
     const LONG style = GetWindowLongW(shown, GWL_STYLE);
     const LONG extended = GetWindowLongW(shown, GWL_EXSTYLE);
     HMENU bar = GetMenu(shown);
-    return {tk::win32::fromWide(textOf(shown)),
-            design(client.right),
-            design(client.bottom),
-            design(origin.x),
-            design(origin.y),
-            (style & WS_THICKFRAME) != 0,
-            (style & WS_MINIMIZEBOX) != 0,
-            (style & WS_MAXIMIZEBOX) != 0,
+    return {tk::win32::fromWide(textOf(shown)), design(client.right), design(client.bottom),
+            design(origin.x), design(origin.y), (style & WS_THICKFRAME) != 0,
+            (style & WS_MINIMIZEBOX) != 0, (style & WS_MAXIMIZEBOX) != 0,
             (extended & WS_EX_TOOLWINDOW) != 0,
             // The task bar shows a window of its own, or one that asks to be shown.
             !(extended & WS_EX_TOOLWINDOW) &&
                 ((extended & WS_EX_APPWINDOW) || GetWindow(shown, GW_OWNER) == nullptr),
-            bar ? GetMenuItemCount(bar) : 0,
-            Accessible(shown).role() == ROLE_SYSTEM_DIALOG};
+            bar ? GetMenuItemCount(bar) : 0, Accessible(shown).role() == ROLE_SYSTEM_DIALOG};
   }
   std::size_t windowCount() override { return windows_.windowCount(); }
   std::function<bool()> windowExists(tk::Form& form) override {
@@ -376,6 +370,37 @@ class Win32Driver : public BackendDriver {
       for (int x = 0; x < shot.width; ++x) shot.pixels.push_back(printed.at(x, y));
     }
     return shot;
+  }
+  Snapshot onScreen(tk::Control& control) override {
+    HWND window = handle(control);
+    pump();
+    RECT area;
+    GetClientRect(window, &area);
+    HDC screen = GetDC(window);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, area.right, area.bottom);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, area.right, area.bottom, screen, 0, 0, SRCCOPY);
+    Snapshot shot{area.right, area.bottom, windowOf(control.form()).scale(), {}};
+    for (int y = 0; y < shot.height; ++y) {
+      for (int x = 0; x < shot.width; ++x) shot.pixels.push_back(GetPixel(memory, x, y));
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, screen);
+    return shot;
+  }
+  void repaintParts(tk::Control& container, const std::vector<tk::Rect>& parts) override {
+    HWND window = handle(container);
+    pump();
+    for (const tk::Rect& part : parts) {
+      const RECT r{px(container, part.left), px(container, part.top),
+                   px(container, part.left + part.width), px(container, part.top + part.height)};
+      InvalidateRect(window, &r, FALSE);
+    }
+    UpdateWindow(window);
+    pump();
   }
   Picture picture(const std::string& name) override {
     Gdiplus::Bitmap* bitmap = tk::win32::picture(name);
