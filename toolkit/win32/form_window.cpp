@@ -300,7 +300,7 @@ void FormWindow::focusOn(Control* control) {
 // The arrow keys move the focus within a group of option buttons and choose as they go.
 bool FormWindow::moveWithinOptionGroup(WPARAM key) {
   auto* button = dynamic_cast<OptionButton*>(focusedControl());
-  if (button == nullptr) return false;
+  if (button == nullptr || isPressed(VK_SHIFT)) return false;  // a modified arrow is no move
   const int direction = key == VK_UP || key == VK_LEFT ? -1 : 1;
   if (OptionButton* next = optionButtonAfter(*button, direction)) {
     focusOn(next);
