@@ -67,6 +67,15 @@ class DemoForm : public tk::Form {
   tk::Timer tmrCount{*this, "tmrCount", 0};  // silent until a test gives it an interval
 };
 
+// A form with timers only, silent until a test gives them an interval; it needs no window.
+class TimerForm : public tk::Form {
+ public:
+  explicit TimerForm(tk::Platform& platform) : tk::Form(platform, "frmTimers", "", 100, 100) {}
+  tk::Timer tmrFirst{*this, "tmrFirst", 0};
+  tk::Timer tmrSecond{*this, "tmrSecond", 0};
+  tk::Timer tmrThird{*this, "tmrThird", 0};
+};
+
 // A dialog-style form: fixed size, its client area where the form says.
 class DialogForm : public tk::Form {
  public:

@@ -154,6 +154,19 @@ class BackendDriver {
   virtual std::map<std::string, tk::AccessibleRole> paintedElements(tk::Control& container) = 0;
   // The control's default action, as a reader asks for it.
   virtual void act(tk::Control& control) = 0;
+
+  // The event loop as the program runs it, on the system's own timers.
+  // Runs the loop until `done` holds; false after `timeoutMs`.
+  virtual bool runUntil(const std::function<bool()>& done, int timeoutMs = 10000) = 0;
+  // The loop's clock moves on by `span` at once, as across a sleep of the computer, and the loop
+  // hears of the resume as the system tells it.
+  virtual void sleepAndResume(tk::Milliseconds span) = 0;
+  // Opens a modal dialog of the system and returns once it closed itself, `ms` later.
+  virtual void showModalDialogFor(int ms) = 0;
+  // Answers the next colour dialog with `colour`, or cancels it when there is none.
+  virtual void answerColourDialog(std::optional<tk::Colour> colour) = 0;
+  // The title of the colour dialog answered last.
+  virtual std::string answeredDialogTitle() = 0;
 };
 
 // The backend of this test program.

@@ -1,8 +1,9 @@
 // What every window backend promises, written once and run against each: the screen follows the
 // model without echoing code's changes back as user input, the user's mouse and keys reach the
 // model (and respect Enabled and MaxLength), keyboard handling (Enter, Esc, tab order, first
-// focus, menu shortcuts), the window's size and style, what the containers paint, what a change
-// repaints and what assistive technology reads.
+// focus, menu shortcuts), values typed and pasted key by key into list fields and text boxes,
+// the window's size and style, what the containers paint, what a change repaints, what assistive
+// technology reads, and the event loop (ticks at their due instants, modal dialogs, a resume).
 //
 // A case is a TEST_F of `Conformance` that drives the demo forms through `ui` (the backend's
 // driver) alone; it then runs in every backend's conformance program. What a case needs that the
@@ -10,10 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/backend_demo_forms.h"
@@ -26,6 +30,7 @@ namespace {
 using backend_demo::DemoForm;
 using backend_demo::DialogForm;
 using backend_demo::EventLog;
+using backend_demo::TimerForm;
 
 class Conformance : public ::testing::Test {
  protected:
@@ -683,6 +688,7 @@ TEST_F(Conformance, ContainersPaintTheirGraphicalControls) {
 // shows repainted whole: each part's border leaves the caption standing.
 TEST_F(Conformance, AFrameRepaintedInPartsKeepsItsCaptionClearOfItsBorder) {
   ui.showActive(form);
+  ui.repaintParts(form.fraGroup, {{0, 0, 120, 120}});
   const Snapshot whole = ui.onScreen(form.fraGroup);
   // The caption's first letters and a stretch of the top border right of the caption.
   ui.repaintParts(form.fraGroup, {{0, 0, 24, 20}, {70, 0, 40, 20}});
@@ -826,6 +832,104 @@ TEST_F(Conformance, ReadersMeetTheModelsRolesAndNamesAndTheirActionsClick) {
   EXPECT_EQ(painted["Note"], tk::AccessibleRole::StaticText);
   EXPECT_EQ(painted["Dot"], tk::AccessibleRole::Graphic);
   EXPECT_EQ(painted.count("linDiag"), 0u);
+}
+
+// The loop, on the system's timers: inside a handler "now" is the instant its tick was due, so a
+// timer that re-arms itself does not drift from the clock.
+TEST_F(Conformance, HandlersSeeTheInstantTheirTickWasDue) {
+  TimerForm timers(ui.platform());
+  tk::EventLoop& loop = ui.platform().loop;
+  std::vector<tk::Milliseconds> seen;
+  timers.tmrFirst.onTimer = [&] { seen.push_back(loop.now()); };
+  const tk::Milliseconds start = loop.now();
+  timers.tmrFirst.setInterval(100);
+  ASSERT_TRUE(ui.runUntil([&] { return seen.size() >= 4; }));
+  timers.tmrFirst.setEnabled(false);
+  // Armed one interval after "now"; the clock may move on a little before it is armed.
+  EXPECT_GE(seen[0] - start, 100);
+  EXPECT_LE(seen[0] - start, 150);
+  for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_EQ(seen[i] - seen[i - 1], 100) << i;
+}
+
+TEST_F(Conformance, TicksMissedWhileAHandlerBlockedAllFireInOrder) {
+  TimerForm timers(ui.platform());
+  tk::EventLoop& loop = ui.platform().loop;
+  using Clock = std::chrono::steady_clock;
+  std::vector<tk::Milliseconds> seen;
+  std::vector<Clock::time_point> ranAt;
+  timers.tmrFirst.onTimer = [&] {
+    seen.push_back(loop.now());
+    ranAt.push_back(Clock::now());
+    if (seen.size() == 1) std::this_thread::sleep_for(std::chrono::milliseconds(350));
+  };
+  timers.tmrFirst.setInterval(100);
+  ASSERT_TRUE(ui.runUntil([&] { return seen.size() >= 5; }));
+  timers.tmrFirst.setEnabled(false);
+  for (std::size_t i = 1; i < 5; ++i) EXPECT_EQ(seen[i] - seen[i - 1], 100) << i;
+  // Ticks 2..4 came due during the blocked 350 ms and ran straight after it, together.
+  const auto burst = std::chrono::duration_cast<std::chrono::milliseconds>(ranAt[3] - ranAt[1]);
+  EXPECT_LT(burst.count(), 100);
+}
+
+// A modal dialog opened from a periodic timer's own handler leaves the loop's next wake-up to be
+// armed from inside the dialog's loop: the other timers run on meanwhile.
+TEST_F(Conformance, TimersKeepFiringWhileAModalDialogBlocksAHandler) {
+  TimerForm timers(ui.platform());
+  int secondTicks = 0;
+  int ticksDuringDialog = -1;
+  timers.tmrSecond.onTimer = [&] { ++secondTicks; };
+  bool opened = false;
+  timers.tmrFirst.onTimer = [&] {
+    if (opened) return;
+    opened = true;
+    const int before = secondTicks;
+    ui.showModalDialogFor(450);
+    ticksDuringDialog = secondTicks - before;
+  };
+  timers.tmrFirst.setInterval(10);
+  timers.tmrSecond.setInterval(100);
+  ASSERT_TRUE(ui.runUntil([&] { return ticksDuringDialog >= 0; }));
+  timers.tmrFirst.setEnabled(false);
+  timers.tmrSecond.setEnabled(false);
+  EXPECT_GE(ticksDuringDialog, 3);
+}
+
+// After a sleep of the computer the deadline under way lies behind the clock, and the loop wakes
+// for it at once: both minutes that passed fire, each at the instant it was due, and not a third.
+TEST_F(Conformance, AfterASleepTheTicksItMissedFireAtOnce) {
+  TimerForm timers(ui.platform());
+  tk::EventLoop& loop = ui.platform().loop;
+  std::vector<tk::Milliseconds> seen;
+  timers.tmrFirst.onTimer = [&] { seen.push_back(loop.now()); };
+  const tk::Milliseconds start = loop.now();
+  timers.tmrFirst.setInterval(60'000);
+  ui.sleepAndResume(125'000);
+  ASSERT_TRUE(ui.runUntil([&] { return seen.size() >= 2; }, 20'000));
+  ui.runUntil([] { return false; }, 200);
+  timers.tmrFirst.setEnabled(false);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1] - seen[0], 60'000);
+  EXPECT_GE(seen[0] - start, 60'000);
+  EXPECT_LE(seen[0] - start, 60'100);
+}
+
+TEST_F(Conformance, ColourDialogGivesTheChosenColourOrNothingOnCancelWhileTimersRun) {
+  TimerForm timers(ui.platform());
+  int ticks = 0;
+  timers.tmrSecond.onTimer = [&] { ++ticks; };
+  timers.tmrSecond.setInterval(50);
+  for (const std::optional<tk::Colour> answer :
+       {std::optional<tk::Colour>(0x332211), std::optional<tk::Colour>()}) {
+    const int before = ticks;
+    ui.answerColourDialog(answer);
+    EXPECT_EQ(ui.platform().colours.choose(0x0000FF, "Face colour"), answer);
+    EXPECT_EQ(ui.answeredDialogTitle(), "Face colour") << "the title says what the colour is for";
+    EXPECT_GE(ticks - before, 1) << "no tick while the dialog was open";
+  }
+  ui.answerColourDialog(std::nullopt);
+  ui.platform().colours.choose(0x0000FF, {});
+  EXPECT_FALSE(ui.answeredDialogTitle().empty()) << "no title given leaves the system's own";
+  timers.tmrSecond.setEnabled(false);
 }
 
 }  // namespace

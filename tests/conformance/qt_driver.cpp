@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -25,6 +27,8 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTest>
+#include <QTimer>
+#include <chrono>
 #include <cmath>
 
 #include "tests/conformance/backend_driver.h"
@@ -421,6 +425,32 @@ class QtDriver : public BackendDriver {
     }
     return painted;
   }
+  bool runUntil(const std::function<bool()>& done, int timeoutMs) override {
+    return QTest::qWaitFor(done, timeoutMs);
+  }
+  void sleepAndResume(tk::Milliseconds span) override {
+    clock_.jump(std::chrono::milliseconds(span));
+    qt_.loop().clockJumped();
+  }
+  void showModalDialogFor(int ms) override {
+    QDialog dialog;
+    QTimer::singleShot(ms, &dialog, &QDialog::accept);
+    dialog.exec();
+  }
+  void answerColourDialog(std::optional<tk::Colour> colour) override {
+    QTimer::singleShot(50, [this, colour] {
+      auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialogTitle_ = dialog->windowTitle().toStdString();
+      if (colour) {
+        dialog->setCurrentColor(tk::qt::toQColor(*colour));
+        dialog->accept();
+      } else {
+        dialog->reject();
+      }
+    });
+  }
+  std::string answeredDialogTitle() override { return dialogTitle_; }
   void act(tk::Control& control) override {
     QAccessibleActionInterface* actions = accessible(control)->actionInterface();
     if (actions == nullptr || actions->actionNames().isEmpty()) return;
@@ -458,6 +488,7 @@ class QtDriver : public BackendDriver {
   tk::testing::DrivenClock clock_;
   tk::qt::QtPlatform qt_{registry_, tk::AppInfo{"Demo App", 1, 2, 0}, clock_};
   std::unique_ptr<PaintRecorder> recorder_;
+  std::string dialogTitle_;
 };
 
 }  // namespace

@@ -13,10 +13,13 @@
 
 #include "tests/conformance/backend_driver.h"
 #include "tests/windows/system_input.h"
+#include "toolkit/testing/driven_clock.h"
 #include "toolkit/testing/test_platform.h"
 #include "toolkit/win32/form_window.h"
 #include "toolkit/win32/pictures.h"
 #include "toolkit/win32/wide_strings.h"
+#include "toolkit/win32/win32_dialogs.h"
+#include "toolkit/win32/win32_event_loop.h"
 #include "toolkit/win32/win32_window_system.h"
 
 namespace conformance {
@@ -88,6 +91,26 @@ tk::AccessibleRole toolkitRole(long role) {
     default:
       return tk::AccessibleRole::Default;
   }
+}
+
+// The first window of this thread whose class is `className` ("#32770" for dialogs).
+HWND threadWindowOfClass(const wchar_t* className) {
+  struct Search {
+    const wchar_t* className;
+    HWND found;
+  } search{className, nullptr};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        wchar_t name[64] = {};
+        GetClassNameW(window, name, 64);
+        if (std::wstring(name) != s->className) return TRUE;
+        s->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 VARIANT childId(long id) {
@@ -460,6 +483,47 @@ class Win32Driver : public BackendDriver {
     }
     return painted;
   }
+  bool runUntil(const std::function<bool()>& done, int timeoutMs) override {
+    const ULONGLONG deadline = GetTickCount64() + ULONGLONG(timeoutMs);
+    while (!done()) {
+      if (GetTickCount64() > deadline) return false;
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+      pump();
+    }
+    return true;
+  }
+  void sleepAndResume(tk::Milliseconds span) override {
+    clock_.jump(std::chrono::milliseconds(span));
+    SendMessageW(threadWindowOfClass(L"StopwatchEventLoop"), WM_POWERBROADCAST,
+                 PBT_APMRESUMEAUTOMATIC, 0);
+  }
+  // A message box that a timer of this thread closes from inside the box's own loop.
+  void showModalDialogFor(int ms) override {
+    const UINT_PTR timer = SetTimer(nullptr, 0, UINT(ms), [](HWND, UINT, UINT_PTR id, DWORD) {
+      KillTimer(nullptr, id);
+      if (HWND box = threadWindowOfClass(L"#32770")) PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    platform_.messages.show("A modal dialog");
+    KillTimer(nullptr, timer);
+  }
+  // The full dialog's red, green and blue fields, as the colour dialog's template numbers them.
+  void answerColourDialog(std::optional<tk::Colour> colour) override {
+    colourAnswer_ = colour;
+    SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR id, DWORD) {
+      const HWND dialog = threadWindowOfClass(L"#32770");
+      if (dialog == nullptr) return;
+      KillTimer(nullptr, id);
+      dialogTitle_ = tk::win32::fromWide(textOf(dialog));
+      constexpr int redField = 706, greenField = 707, blueField = 708;
+      if (colourAnswer_) {
+        SetDlgItemInt(dialog, redField, *colourAnswer_ & 0xFF, FALSE);
+        SetDlgItemInt(dialog, greenField, (*colourAnswer_ >> 8) & 0xFF, FALSE);
+        SetDlgItemInt(dialog, blueField, (*colourAnswer_ >> 16) & 0xFF, FALSE);
+      }
+      PostMessageW(dialog, WM_COMMAND, colourAnswer_ ? IDOK : IDCANCEL, 0);
+    });
+  }
+  std::string answeredDialogTitle() override { return dialogTitle_; }
   void act(tk::Control& control) override {
     Accessible(handle(control)).doDefaultAction();
     for (int i = 0; i < 3; ++i) {
@@ -510,10 +574,11 @@ class Win32Driver : public BackendDriver {
     return int(designPixels * windowOf(control.form()).scale() + 0.5);
   }
 
-  tk::VirtualEventLoop loop_;
+  tk::testing::DrivenClock clock_;  // real time, until a case makes it jump
+  tk::win32::Win32EventLoop loop_{clock_};
   tk::win32::Win32WindowSystem windows_;
-  tk::testing::RecordedMessages messages_;
-  tk::testing::ScriptedColourDialog colours_;
+  tk::win32::Win32MessageBox messages_{"Demo App"};
+  tk::win32::Win32ColourDialog colours_;
   tk::testing::FakeFiles files_;
   tk::testing::RecordedProcesses processes_;
   tk::testing::ScriptedRegistry registry_;
@@ -525,6 +590,8 @@ class Win32Driver : public BackendDriver {
   static inline HWND menuForm_ = nullptr;
   static inline int menuSeen_ = -1;
   static inline bool menuEnded_ = false;
+  static inline std::optional<tk::Colour> colourAnswer_;
+  static inline std::string dialogTitle_;
 };
 
 }  // namespace
