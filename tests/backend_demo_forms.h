@@ -39,6 +39,7 @@ class DemoForm : public tk::Form {
     optA.onClick = [&] { ++log["optA"]; };
     optB.onClick = [&] { ++log["optB"]; };
     mnuQuit.onClick = [&] { ++log["mnuQuit"]; };
+    mnuAbout.onClick = [&] { ++log["mnuAbout"]; };
   }
 
   tk::CommandButton cmdOff{*this, "cmdOff", "Off", {2880, 120, 1200, 375}, 0};
@@ -60,12 +61,22 @@ class DemoForm : public tk::Form {
   tk::Label lblNote{*this, "lblNote", "Note", {120, 3300, 1200, 255}, -1};
   tk::Image imgBell{*this, "imgBell", "alarm.gif", {6300, 120, 2280, 2505}};
   tk::PictureBox picIcon{*this, "picIcon", "about.ico", {6300, 2700, 540, 540}, 13};
-  tk::Menu mnuFile{*this, "mnuFile", "File"};
+  tk::Menu mnuFile{*this, "mnuFile", "&File"};
   tk::Menu mnuQuit{mnuFile, "mnuQuit", "Quit", "Ctrl+Q"};
+  tk::Menu mnuAbout{mnuFile, "mnuAbout", "About", "Ctrl+A"};
   tk::Timer tmrCount{*this, "tmrCount", 0};  // silent until a test gives it an interval
 };
 
-// A dialog-style form: fixed size, no task-bar button, its client area where the form says.
+// A form with timers only, silent until a test gives them an interval; it needs no window.
+class TimerForm : public tk::Form {
+ public:
+  explicit TimerForm(tk::Platform& platform) : tk::Form(platform, "frmTimers", "", 100, 100) {}
+  tk::Timer tmrFirst{*this, "tmrFirst", 0};
+  tk::Timer tmrSecond{*this, "tmrSecond", 0};
+  tk::Timer tmrThird{*this, "tmrThird", 0};
+};
+
+// A dialog-style form: fixed size, its client area where the form says.
 class DialogForm : public tk::Form {
  public:
   explicit DialogForm(tk::Platform& platform)

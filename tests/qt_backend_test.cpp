@@ -1,7 +1,7 @@
-// What only the Qt backend has: its way of painting shapes and lines from pictures, its event
-// loop (timers on the real loop with "now" at the due instant, catching up after a sleep), Qt's
-// own accessible text editing, and the platform services. What every backend promises is in the
-// conformance suite (tests/conformance/).
+// What only the Qt backend has: its way of painting shapes and lines from pictures, a catch-up
+// reaching the widgets once, Qt's own accessible text editing, and the platform services. What
+// every backend promises, the event loop's ticks and dialogs included, is in the conformance
+// suite (tests/conformance/).
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QColorDialog>
 #include <QComboBox>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -34,7 +32,6 @@
 #include <cmath>
 #include <functional>
 #include <map>
-#include <thread>
 
 #include "tests/backend_demo_forms.h"
 #include "toolkit/qt/colours.h"
@@ -51,6 +48,7 @@ namespace {
 using backend_demo::DemoForm;
 using backend_demo::DialogForm;
 using backend_demo::EventLog;
+using backend_demo::TimerForm;
 using tk::qt::widgetOf;
 
 QApplication& application() {
@@ -189,14 +187,6 @@ TEST_F(QtBackendTest, ShapesAndLinesRepaintedInPartLookAsDrawnDirectly) {
   }
 }
 
-// A form with timers only; timer tests need no window.
-class TimerForm : public tk::Form {
- public:
-  explicit TimerForm(tk::Platform& platform) : tk::Form(platform, "frmTimers", "", 100, 100) {}
-  tk::Timer tmrFirst{*this, "tmrFirst", 0};
-  tk::Timer tmrSecond{*this, "tmrSecond", 0};
-};
-
 class QtEventLoopTest : public QtBackendTest {
  protected:
   tk::EventLoop& loop() { return qt.platform().loop; }
@@ -206,81 +196,6 @@ class QtEventLoopTest : public QtBackendTest {
   }
   TimerForm timers{qt.platform()};
 };
-
-TEST_F(QtEventLoopTest, HandlersSeeTheInstantTheirTickWasDue) {
-  std::vector<tk::Milliseconds> seen;
-  timers.tmrFirst.onTimer = [&] { seen.push_back(loop().now()); };
-  const tk::Milliseconds start = loop().now();
-  timers.tmrFirst.setInterval(100);
-  ASSERT_TRUE(runUntil([&] { return seen.size() >= 3; }));
-  timers.tmrFirst.setEnabled(false);
-  ASSERT_GE(seen.size(), 3u);
-  // Armed one interval after "now" when enabled; the clock may move on a little between the
-  // test reading it and the timer being armed.
-  EXPECT_GE(seen[0] - start, 100);
-  EXPECT_LE(seen[0] - start, 120);
-  EXPECT_EQ(seen[1] - seen[0], 100);
-  EXPECT_EQ(seen[2] - seen[1], 100);
-}
-
-TEST_F(QtEventLoopTest, TicksMissedWhileAHandlerBlockedAllFireInOrder) {
-  using Clock = std::chrono::steady_clock;
-  std::vector<tk::Milliseconds> seen;
-  std::vector<Clock::time_point> ranAt;
-  timers.tmrFirst.onTimer = [&] {
-    seen.push_back(loop().now());
-    ranAt.push_back(Clock::now());
-    if (seen.size() == 1) std::this_thread::sleep_for(std::chrono::milliseconds(350));
-  };
-  timers.tmrFirst.setInterval(100);
-  ASSERT_TRUE(runUntil([&] { return seen.size() >= 5; }));
-  timers.tmrFirst.setEnabled(false);
-  for (std::size_t i = 1; i < 5; ++i) EXPECT_EQ(seen[i] - seen[i - 1], 100) << i;
-  // Ticks 2..4 came due during the blocked 350 ms and ran straight after it, together.
-  const auto burst = std::chrono::duration_cast<std::chrono::milliseconds>(ranAt[3] - ranAt[1]);
-  EXPECT_LT(burst.count(), 60);
-}
-
-TEST_F(QtEventLoopTest, TimersKeepFiringWhileAModalDialogBlocksAHandler) {
-  int secondTicks = 0;
-  int ticksDuringDialog = -1;
-  timers.tmrSecond.onTimer = [&] { ++secondTicks; };
-  // The modal dialog opens from a periodic timer's own handler, which leaves the loop's next
-  // wake-up to be armed from inside the nested loop.
-  bool opened = false;
-  timers.tmrFirst.onTimer = [&] {
-    if (opened) return;
-    opened = true;
-    QDialog dialog;
-    QTimer::singleShot(450, &dialog, &QDialog::accept);
-    const int before = secondTicks;
-    dialog.exec();
-    ticksDuringDialog = secondTicks - before;
-  };
-  timers.tmrFirst.setInterval(10);
-  timers.tmrSecond.setInterval(100);
-  ASSERT_TRUE(runUntil([&] { return ticksDuringDialog >= 0; }));
-  timers.tmrFirst.setEnabled(false);
-  EXPECT_GE(ticksDuringDialog, 3);
-}
-
-// After a resume the deadline under way lies behind the clock, and the loop wakes for it at once:
-// a minute-long timer whose minute passed in the sleep fires long before a minute of waiting.
-TEST_F(QtEventLoopTest, AResumeWakesTheLoopAtOnce) {
-  std::vector<tk::Milliseconds> seen;
-  timers.tmrFirst.onTimer = [&] { seen.push_back(loop().now()); };
-  const tk::Milliseconds start = loop().now();
-  timers.tmrFirst.setInterval(60'000);
-  clock.jump(std::chrono::seconds(125));
-  qt.loop().clockJumped();
-  ASSERT_TRUE(runUntil([&] { return seen.size() >= 2; }, 20'000));
-  timers.tmrFirst.setEnabled(false);
-  // Both minutes that passed, each at the instant it was due, and not the third.
-  ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[1] - seen[0], 60'000);
-  EXPECT_GE(seen[0] - start, 60'000);
-  EXPECT_LE(seen[0] - start, 60'100);
-}
 
 // Counts the events of one type that reach a widget.
 class EventCounter : public QObject {
@@ -352,30 +267,6 @@ TEST_F(QtBackendTest, MessageBoxShowsTheTextUnderTheAppTitleByDefault) {
   qt.platform().messages.show("Saved.");
   EXPECT_EQ(title, "Demo App");
   EXPECT_EQ(text, "Saved.");
-}
-
-TEST_F(QtBackendTest, ColourDialogReturnsTheChosenColourOrNothingOnCancel) {
-  QString title;
-  auto answerWith = [&title](std::optional<QColor> colour) {
-    QTimer::singleShot(50, [colour, &title] {
-      auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(dialog, nullptr);
-      title = dialog->windowTitle();
-      if (colour) {
-        dialog->setCurrentColor(*colour);
-        dialog->accept();
-      } else {
-        dialog->reject();
-      }
-    });
-  };
-  answerWith(QColor(0x11, 0x22, 0x33));
-  EXPECT_EQ(qt.platform().colours.choose(0x0000FF, "Face colour"),
-            std::optional<tk::Colour>(0x332211));
-  EXPECT_EQ(title, "Face colour") << "the title says what the colour is for";
-  answerWith(std::nullopt);
-  EXPECT_EQ(qt.platform().colours.choose(0x0000FF, {}), std::nullopt);
-  EXPECT_FALSE(title.isEmpty()) << "no title given leaves the system's own";
 }
 
 TEST(QtColours, ConvertBetweenToolkitAndQtColours) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/caption_colour.h"
 #include "toolkit/control_placement.h"
 #include "toolkit/testing/test_platform.h"
 #include "toolkit/toolkit.h"
@@ -353,7 +354,33 @@ TEST(Shortcuts, ReadFromTheirTextAndWrittenBackAsMenusShowThem) {
   }
 }
 
-}  // namespace
+// A caption's colour on its control's back colour, one rule for every window system: the
+// system's own text colour on a system background, else black or white, whichever reads.
+TEST(CaptionColour, IsReadableOnTheBackColour) {
+  namespace sys = tk::SystemColour;
+  struct Case {
+    tk::Colour back;
+    tk::Colour shown;  // what the back colour shows as
+    tk::Colour caption;
+  };
+  const Case cases[] = {
+      {0x000000, 0x000000, 0xFFFFFF},  // the stopwatch's black digital border
+      {0xFFFFFF, 0xFFFFFF, 0x000000},  // its white face
+      {0x00C000, 0x00C000, 0x000000},  // a green button: light enough for black
+      {0x800000, 0x800000, 0xFFFFFF},  // navy
+      {0x0000FF, 0x0000FF, 0xFFFFFF},  // pure red is dark to the eye
+      {0x00FFFF, 0x00FFFF, 0x000000},  // yellow
+      {sys::buttonFace, 0xF0F0F0, sys::buttonText},
+      {sys::buttonFace, 0x202020, sys::buttonText},  // a dark theme pairs its own text
+      {sys::windowBackground, 0xFFFFFF, sys::windowText},
+      {sys::highlight, 0xD77800, sys::highlightText},
+      {sys::infoBackground, 0xE1FFFF, sys::infoText},
+      {sys::windowText, 0x000000, 0xFFFFFF},  // a text colour as background: read as a colour
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(tk::captionColourOn(c.back, c.shown), c.caption) << std::hex << c.back;
+  }
+}
 
 // Where a windowed control is shown: clear of a larger windowed sibling it overlaps by one design
 // pixel, and widened for a caption or text its design has no room for.
@@ -391,3 +418,5 @@ TEST(ControlPlacement, GivesWayToALargerSiblingAndWidensForItsText) {
     EXPECT_EQ(shown.height, c.expected.height) << c.what;
   }
 }
+
+}  // namespace

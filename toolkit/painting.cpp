@@ -118,12 +118,6 @@ int wholeLineWidth(const Line& line, double scale) {
   return std::max(1, static_cast<int>(std::lround(lineWidth(line, scale))));
 }
 
-Colour readableTextOn(Colour face) {
-  const double luma =
-      0.299 * (face & 0xFF) + 0.587 * ((face >> 8) & 0xFF) + 0.114 * ((face >> 16) & 0xFF);
-  return luma < 100 ? 0xFFFFFF : 0x000000;
-}
-
 PixelRect paintedArea(const Control& control, double scale, const PictureSizeOf& pictureSize) {
   if (!isPaintedByContainer(control)) return {};
   switch (control.kind()) {

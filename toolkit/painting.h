@@ -56,10 +56,6 @@ PixelRect levelOrUprightLineArea(const Line& line, double scale);
 double lineWidth(const Line& line, double scale);
 int wholeLineWidth(const Line& line, double scale);
 
-// Dark text on light faces, light text on dark ones, so a button of any colour stays readable.
-// `face` is a colour of its own, not a system colour.
-Colour readableTextOn(Colour face);
-
 // A picture's size in device-independent pixels, by resource name; empty when there is none.
 using PictureSizeOf = std::function<PixelSize(const std::string& picture)>;
 

@@ -28,9 +28,13 @@ enum class Key {
   End,
   Backspace,
   Q,
+  A,
+  F,
+  F10,
+  Alt,  // the Alt key alone
   OpenList
 };
-enum class Modifier { None, Shift, Control };
+enum class Modifier { None, Shift, Control, Alt };
 enum class Pointer { Arrow, Busy, IBeam, Other };
 
 // A window as the window manager and the user see it.
@@ -43,7 +47,8 @@ struct WindowLook {
   bool resizable = true;
   bool minimiseButton = true;
   bool maximiseButton = true;
-  bool toolWindow = false;       // a dialog's small title bar, no task-bar button
+  bool toolWindow = false;       // a small title bar, no task-bar button
+  bool taskbarEntry = true;      // a task-bar button and a place in Alt+Tab
   int menuCount = 0;             // top-level menus in its menu bar
   bool dialogToReaders = false;  // what a reader is told: a dialog box, whose texts it reads
 };
@@ -108,6 +113,13 @@ class BackendDriver {
   virtual int maxLength(tk::Control& control) = 0;
   // Whether a combo box's list is dropped down.
   virtual bool listOpen(tk::Control& control) = 0;
+  // Whether a text box's or combo box's field shows part of its text highlighted.
+  virtual bool highlighted(tk::Control& control) = 0;
+  // Whether a text box's or combo box's field shows all of its text, from its first character.
+  virtual bool showsWholeText(tk::Control& control) = 0;
+  // Presses the key and tells which of the form's top-level menus it made active (highlighted
+  // in the menu bar or opened), -1 for none; whatever it opened is closed again.
+  virtual int menuActivatedBy(tk::Form& form, Key key, Modifier modifier = Modifier::None) = 0;
   virtual WindowLook window(tk::Form& form) = 0;
   virtual std::size_t windowCount() = 0;
   // A probe of the window now showing the form: whether it still exists once the system has
@@ -119,6 +131,11 @@ class BackendDriver {
 
   // A container (a form's client area or a frame) or a windowed control as it paints itself.
   virtual Snapshot snapshot(tk::Control& control) = 0;
+  // A control as the screen shows it now, painted as it was last asked to be.
+  virtual Snapshot onScreen(tk::Control& control) = 0;
+  // Has the parts of a container (design pixels of its client area) repainted, in one go, as
+  // the system asks when windows above them move away.
+  virtual void repaintParts(tk::Control& container, const std::vector<tk::Rect>& parts) = 0;
   virtual Picture picture(const std::string& name) = 0;
   // The colour a system colour (SystemColour::...) has on this system.
   virtual tk::Colour systemColour(tk::Colour named) = 0;
@@ -137,6 +154,19 @@ class BackendDriver {
   virtual std::map<std::string, tk::AccessibleRole> paintedElements(tk::Control& container) = 0;
   // The control's default action, as a reader asks for it.
   virtual void act(tk::Control& control) = 0;
+
+  // The event loop as the program runs it, on the system's own timers.
+  // Runs the loop until `done` holds; false after `timeoutMs`.
+  virtual bool runUntil(const std::function<bool()>& done, int timeoutMs = 10000) = 0;
+  // The loop's clock moves on by `span` at once, as across a sleep of the computer, and the loop
+  // hears of the resume as the system tells it.
+  virtual void sleepAndResume(tk::Milliseconds span) = 0;
+  // Opens a modal dialog of the system and returns once it closed itself, `ms` later.
+  virtual void showModalDialogFor(int ms) = 0;
+  // Answers the next colour dialog with `colour`, or cancels it when there is none.
+  virtual void answerColourDialog(std::optional<tk::Colour> colour) = 0;
+  // The title of the colour dialog answered last.
+  virtual std::string answeredDialogTitle() = 0;
 };
 
 // The backend of this test program.

@@ -1,8 +1,9 @@
 // What every window backend promises, written once and run against each: the screen follows the
 // model without echoing code's changes back as user input, the user's mouse and keys reach the
 // model (and respect Enabled and MaxLength), keyboard handling (Enter, Esc, tab order, first
-// focus, menu shortcuts), the window's size and style, what the containers paint, what a change
-// repaints and what assistive technology reads.
+// focus, menu shortcuts), values typed and pasted key by key into list fields and text boxes,
+// the window's size and style, what the containers paint, what a change repaints, what assistive
+// technology reads, and the event loop (ticks at their due instants, modal dialogs, a resume).
 //
 // A case is a TEST_F of `Conformance` that drives the demo forms through `ui` (the backend's
 // driver) alone; it then runs in every backend's conformance program. What a case needs that the
@@ -10,9 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/backend_demo_forms.h"
@@ -25,6 +30,7 @@ namespace {
 using backend_demo::DemoForm;
 using backend_demo::DialogForm;
 using backend_demo::EventLog;
+using backend_demo::TimerForm;
 
 class Conformance : public ::testing::Test {
  protected:
@@ -32,6 +38,35 @@ class Conformance : public ::testing::Test {
   BackendDriver& ui = *driver;
   EventLog log;
   DemoForm form{ui.platform(), log};
+};
+
+// Two preset lists and two alarm boxes as the stopwatch has them: lists of the numbers 0 to 59,
+// and boxes of three characters that put a number beyond 59 either way back to 0.
+class EntryForm : public tk::Form {
+ public:
+  explicit EntryForm(tk::Platform& platform) : tk::Form(platform, "frmEntry", "Entry", 6000, 1500) {
+    for (tk::ComboBox* list : {&lstMinutes, &lstSeconds}) {
+      for (int item = 0; item < 60; ++item) list->addItem(std::to_string(item));
+      list->setListIndex(0);
+    }
+    for (tk::TextBox* box : {&txtMinutes, &txtSeconds}) {
+      box->setMaxLength(3);
+      box->onChange = [box] {
+        if (std::fabs(tk::readNumber(box->text())) > 59) box->setText("0");
+      };
+    }
+  }
+  // Back to the first state, the focus on the first button.
+  void reset() {
+    for (tk::ComboBox* list : {&lstMinutes, &lstSeconds}) list->setListIndex(0);
+    for (tk::TextBox* box : {&txtMinutes, &txtSeconds}) box->setText("0");
+  }
+  tk::CommandButton cmdFirst{*this, "cmdFirst", "First", {120, 120, 1215, 375}, 0};
+  tk::ComboBox lstMinutes{*this, "lstMinutes", "Minutes", {480, 720, 735, 315}, 1};
+  tk::ComboBox lstSeconds{*this, "lstSeconds", "Seconds", {1440, 720, 615, 315}, 2};
+  tk::TextBox txtMinutes{*this, "txtMinutes", "0", {2880, 720, 390, 285}, 3};
+  tk::TextBox txtSeconds{*this, "txtSeconds", "0", {3600, 720, 390, 285}, 4};
+  tk::CommandButton cmdLast{*this, "cmdLast", "Last", {4560, 120, 1215, 375}, 5};
 };
 
 constexpr int red(tk::Colour c) { return int(c & 0xFF); }
@@ -218,6 +253,122 @@ TEST_F(Conformance, ListFieldTakesTypedDigitsAndEscKeepsTheChoice) {
   EXPECT_EQ(ui.text(form.cboPick), "13");
 }
 
+// A keyboard user reaches each list field and alarm box with Tab or Shift+Tab, or the mouse,
+// and types or pastes a value: the field shows what a person typed, key by key, with a list's
+// item chosen where the text is one, and an alarm beyond 59 made 0 while typing goes on after it.
+TEST_F(Conformance, ValuesTypedIntoListFieldsAndAlarmBoxesComeOutAsTyped) {
+  EntryForm entry(ui.platform());
+  ui.showActive(entry);
+  const auto tabs = [&](int count) {
+    return [this, &entry, count] {
+      ui.focus(entry.cmdFirst);
+      for (int i = 0; i < count; ++i) ui.press(Key::Tab);
+    };
+  };
+  const auto backTabs = [&](int count) {
+    return [this, &entry, count] {
+      ui.focus(entry.cmdLast);
+      for (int i = 0; i < count; ++i) ui.press(Key::Tab, Modifier::Shift);
+    };
+  };
+  // Where the test programs always went in: a click, then the old text taken away by key.
+  const auto clickAndClear = [&](tk::Control& field) {
+    return [this, &field] {
+      ui.click(field);
+      ui.press(Key::End);
+      ui.press(Key::Backspace);
+    };
+  };
+  const auto selectAll = [&](tk::Control& field) {
+    return [this, &field] {
+      ui.focus(field);
+      ui.selectAll();
+    };
+  };
+  enum How { Type, Paste };
+  struct Case {
+    const char* what;
+    tk::Control& field;
+    std::function<void()> reach;
+    How how;
+    std::string keys;
+    std::string shown;
+    int listIndex;  // for a list field
+  };
+  const std::vector<Case> cases = {
+      {"Tab, minutes list, one digit", entry.lstMinutes, tabs(1), Type, "5", "5", 5},
+      {"Tab, minutes list, two digits", entry.lstMinutes, tabs(1), Type, "12", "12", 12},
+      {"Tab, minutes list, 35", entry.lstMinutes, tabs(1), Type, "35", "35", 35},
+      {"Tab, minutes list, no such item", entry.lstMinutes, tabs(1), Type, "123", "123", -1},
+      {"Tab, seconds list, 59", entry.lstSeconds, tabs(2), Type, "59", "59", 59},
+      {"Shift+Tab, seconds list, 12", entry.lstSeconds, backTabs(3), Type, "12", "12", 12},
+      {"click, minutes list, 35", entry.lstMinutes, clickAndClear(entry.lstMinutes), Type, "35",
+       "35", 35},
+      {"select all, seconds list", entry.lstSeconds, selectAll(entry.lstSeconds), Type, "12", "12",
+       12},
+      {"paste, minutes list", entry.lstMinutes, selectAll(entry.lstMinutes), Paste, "35", "35", 35},
+      {"Tab, alarm minutes, -59", entry.txtMinutes, tabs(3), Type, "-59", "-59", 0},
+      {"Tab, alarm minutes, 1234", entry.txtMinutes, tabs(3), Type, "1234", "04", 0},
+      {"Tab, alarm seconds, letters", entry.txtSeconds, tabs(4), Type, "abc", "abc", 0},
+      {"Shift+Tab, alarm seconds, 1234", entry.txtSeconds, backTabs(1), Type, "1234", "04", 0},
+      {"click, alarm minutes, -5", entry.txtMinutes, clickAndClear(entry.txtMinutes), Type, "-5",
+       "-5", 0},
+      {"select all, alarm seconds", entry.txtSeconds, selectAll(entry.txtSeconds), Type, "35", "35",
+       0},
+      {"paste, alarm minutes, too long", entry.txtMinutes, selectAll(entry.txtMinutes), Paste,
+       "1234", "0", 0},
+  };
+  for (const Case& c : cases) {
+    entry.reset();
+    c.reach();
+    ASSERT_EQ(ui.focused(entry), &c.field) << c.what;
+    if (c.how == Type) {
+      ui.type(c.keys);
+    } else {
+      ui.paste(c.keys);
+    }
+    EXPECT_EQ(ui.text(c.field), c.shown) << c.what;
+    if (c.field.kind() == tk::Kind::ComboBox) {
+      const auto& list = static_cast<tk::ComboBox&>(c.field);
+      EXPECT_EQ(list.text(), c.shown) << c.what;
+      EXPECT_EQ(list.listIndex(), c.listIndex) << c.what;
+    } else {
+      EXPECT_EQ(static_cast<tk::TextBox&>(c.field).text(), c.shown) << c.what;
+    }
+  }
+}
+
+// An alarm box shows the three characters it takes whole, the widest too, with the caret after
+// them as typing leaves it.
+TEST_F(Conformance, AnAlarmBoxShowsThreeWideCharactersWhole) {
+  EntryForm entry(ui.platform());
+  ui.showActive(entry);
+  for (tk::TextBox* box : {&entry.txtMinutes, &entry.txtSeconds}) {
+    ui.focus(*box);
+    ui.selectAll();
+    ui.type("www");
+    EXPECT_EQ(ui.text(*box), "www");
+    EXPECT_TRUE(ui.showsWholeText(*box)) << box->name();
+  }
+}
+
+// A field shows its text highlighted while a Tab into it selects the text; once the focus
+// moves on, it shows no highlight, so only one field looks focused.
+TEST_F(Conformance, AFieldLeftByTabShowsNoHighlight) {
+  EntryForm entry(ui.platform());
+  ui.showActive(entry);
+  ui.focus(entry.cmdFirst);
+  for (tk::Control* field : std::vector<tk::Control*>{&entry.lstMinutes, &entry.lstSeconds,
+                                                      &entry.txtMinutes, &entry.txtSeconds}) {
+    ui.press(Key::Tab);
+    ASSERT_EQ(ui.focused(entry), field);
+    EXPECT_TRUE(ui.highlighted(*field)) << field->name() << " entered";
+    ui.press(Key::Tab);
+    EXPECT_FALSE(ui.highlighted(*field)) << field->name() << " left";
+    ui.press(Key::Tab, Modifier::Shift);
+  }
+}
+
 TEST_F(Conformance, TypingAndPastingCountCharactersNotBytes) {
   ui.showActive(form);
   ui.focus(form.txtName);
@@ -263,14 +414,20 @@ TEST_F(Conformance, EnterAndEscPressTheDefaultAndCancelButtons) {
   ui.press(Key::Enter);
   EXPECT_EQ(log["cmdCancel"], 2);
   EXPECT_EQ(log["cmdGo"], 1);
+  // A closed list's field passes them on as a text box does.
+  ui.focus(form.cboPick);
+  ui.press(Key::Enter);
+  ui.press(Key::Escape);
+  EXPECT_EQ(log["cmdGo"], 2);
+  EXPECT_EQ(log["cmdCancel"], 3);
   // The keypad's Enter too; a disabled default button stays unpressed.
   ui.focus(form.txtName);
   ui.press(Key::KeypadEnter);
-  EXPECT_EQ(log["cmdGo"], 2);
+  EXPECT_EQ(log["cmdGo"], 3);
   form.cmdGo.setEnabled(false);
   ui.press(Key::Enter);
   ui.press(Key::KeypadEnter);
-  EXPECT_EQ(log["cmdGo"], 2);
+  EXPECT_EQ(log["cmdGo"], 3);
 }
 
 // Tab stops once at a group of option buttons, at its chosen button (or its first while none is
@@ -326,7 +483,19 @@ TEST_F(Conformance, ArrowKeysMoveWithinAGroupOfOptionButtonsAndChoose) {
   EXPECT_EQ(log["optB"], 3);
   EXPECT_TRUE(form.optOutside.value());
 
+  // With Shift or Ctrl held an arrow key does nothing in the group: the focus stays, nothing is
+  // chosen.
+  for (Modifier held : {Modifier::Shift, Modifier::Control}) {
+    ui.focus(form.optB);
+    ui.press(Key::Down, held);
+    EXPECT_EQ(ui.focused(form), &form.optB);
+    EXPECT_TRUE(form.optB.value());
+    EXPECT_FALSE(form.optA.value());
+    EXPECT_EQ(log["optA"], 2);
+  }
+
   // A disabled button is passed over: alone in its group, the chosen one stays.
+  ui.focus(form.optB);
   form.optA.setEnabled(false);
   ui.press(Key::Down);
   EXPECT_EQ(ui.focused(form), &form.optB);
@@ -344,8 +513,35 @@ TEST_F(Conformance, MenuShortcutsWorkWhereverTheFocusIs) {
     ui.focus(*control);
     ui.press(Key::Q, Modifier::Control);
     EXPECT_EQ(log["mnuQuit"], ++expected) << "focus on " << control->name();
+    ui.press(Key::A, Modifier::Control);
+    EXPECT_EQ(log["mnuAbout"], expected) << "focus on " << control->name();
   }
-  EXPECT_EQ(form.txtName.text(), "ab");  // the text box did not take the key
+  EXPECT_EQ(form.txtName.text(), "ab");  // the text box did not take the keys
+  EXPECT_FALSE(ui.highlighted(form.txtName)) << "Ctrl+A selected the field's text";
+}
+
+// F10 and Alt take the keyboard to the menu bar, and Alt with a menu's access key opens that
+// menu, from any control.
+TEST_F(Conformance, F10AltAndAltLetterOpenTheMenus) {
+  ui.showActive(form);
+  struct Press {
+    Key key;
+    Modifier modifier;
+    const char* what;
+  };
+  const std::vector<Press> presses = {{Key::F10, Modifier::None, "F10"},
+                                      {Key::Alt, Modifier::None, "Alt"},
+                                      {Key::F, Modifier::Alt, "Alt+F"}};
+  for (tk::Control* control :
+       std::vector<tk::Control*>{&form.txtName, &form.cboPick, &form.cmdCancel}) {
+    for (const Press& p : presses) {
+      ui.focus(*control);
+      EXPECT_EQ(ui.menuActivatedBy(form, p.key, p.modifier), 0)
+          << p.what << ", focus on " << control->name();
+    }
+  }
+  EXPECT_EQ(form.txtName.text(), "ab");
+  EXPECT_EQ(log["mnuQuit"], 0);
 }
 
 // A main window has a fixed size, so it offers no maximise button, and no minimise button
@@ -362,6 +558,7 @@ TEST_F(Conformance, WindowHasTheFormsTitleAndFixedClientSize) {
   EXPECT_FALSE(look.minimiseButton);
   EXPECT_FALSE(look.maximiseButton);
   EXPECT_FALSE(look.toolWindow);
+  EXPECT_TRUE(look.taskbarEntry);
   EXPECT_FALSE(look.dialogToReaders);
 }
 
@@ -373,11 +570,14 @@ TEST_F(Conformance, BusyPointerShowsOverTheFormsOwnSurfaceOnly) {
   EXPECT_EQ(ui.pointerOver(form.txtName), Pointer::IBeam);
 }
 
-TEST_F(Conformance, DialogFormIsAFixedToolWindowAtItsScreenPosition) {
+// A fixed dialog has a dialog's full title bar with its close box, and a place in the task bar
+// and Alt+Tab, where a user looks for a window left behind another.
+TEST_F(Conformance, DialogFormIsAFixedDialogWithATaskBarEntryAtItsScreenPosition) {
   DialogForm dialog(ui.platform());
   ui.showActive(dialog);
   const WindowLook look = ui.window(dialog);
-  EXPECT_TRUE(look.toolWindow);
+  EXPECT_FALSE(look.toolWindow);
+  EXPECT_TRUE(look.taskbarEntry);
   EXPECT_FALSE(look.resizable);
   EXPECT_FALSE(look.minimiseButton);
   EXPECT_FALSE(look.maximiseButton);
@@ -411,8 +611,12 @@ TEST_F(Conformance, APaintedFocusStopTakesTheFocusAndIsReadAsItIsNow) {
   EXPECT_EQ(ui.accessibleName(reading.shpReading), "1 second");
   EXPECT_EQ(ui.accessibleRole(reading.shpReading), tk::AccessibleRole::StaticText);
   EXPECT_FALSE(ui.paintedElements(reading).contains("1 second"));
+  // The focus shows around the reading, and the reading keeps the colour it was given.
+  const Snapshot focusedLook = ui.snapshot(reading);
+  EXPECT_EQ(focusedLook.at(140, 48), 0x00FF00u) << "the reading's middle";
   ui.press(Key::Tab);
   EXPECT_EQ(ui.focused(reading), &reading.cmdAfter);
+  EXPECT_NE(ui.snapshot(reading).pixels, focusedLook.pixels) << "no focus shown on the reading";
   ui.press(Key::Tab, Modifier::Shift);
   EXPECT_EQ(ui.focused(reading), &reading.shpReading);
   ui.close(reading);
@@ -482,6 +686,23 @@ TEST_F(Conformance, ContainersPaintTheirGraphicalControls) {
   EXPECT_EQ(changed.at(250, 210), back);
 }
 
+// A frame repainted in parts, as the system asks when windows above it move away, shows what it
+// shows repainted whole: each part's border leaves the caption standing.
+TEST_F(Conformance, AFrameRepaintedInPartsKeepsItsCaptionClearOfItsBorder) {
+  ui.showActive(form);
+  ui.repaintParts(form.fraGroup, {{0, 0, 120, 120}});
+  const Snapshot whole = ui.onScreen(form.fraGroup);
+  // The caption's first letters and a stretch of the top border right of the caption.
+  ui.repaintParts(form.fraGroup, {{0, 0, 24, 20}, {70, 0, 40, 20}});
+  const Snapshot inParts = ui.onScreen(form.fraGroup);
+  ASSERT_EQ(inParts.pixels.size(), whole.pixels.size());
+  int differing = 0;
+  for (std::size_t i = 0; i < whole.pixels.size(); ++i) {
+    differing += inParts.pixels[i] != whole.pixels[i];
+  }
+  EXPECT_EQ(differing, 0) << "pixels unlike the frame painted whole";
+}
+
 // A label's drawing stays inside the area its change repaints: a caption that ran past it would
 // stay on screen once the caption is shorter. A backend may cut the caption at the box or show
 // it whole; whatever it drew, the change repaints.
@@ -529,6 +750,33 @@ TEST_F(Conformance, AMovedLineIsRepaintedWhereItWasAndWhereItIs) {
   form.linDiag.setX2(3000);  // from slanting down to the right, to straight down
   EXPECT_TRUE(ui.repaintedAt(250, 210)) << "the old line's middle";
   EXPECT_TRUE(ui.repaintedAt(200, 210)) << "the new line's middle";
+}
+
+// A frame's and a check or option button's caption is painted in a colour readable on the
+// control's own back colour: light on a dark one.
+TEST_F(Conformance, CaptionsStayReadableOnADarkBackColour) {
+  form.fraGroup.setBackColour(0x000000);
+  form.chkFlag.setBackColour(0x000000);
+  form.optOutside.setBackColour(0x000000);
+  ui.showActive(form);
+  struct Caption {
+    tk::Control* control;
+    double left, top, right, bottom;  // where only the caption can be light
+  };
+  const std::vector<Caption> captions = {{&form.fraGroup, 10, 1, 40, 12},
+                                         {&form.chkFlag, 20, 0, 80, 17},
+                                         {&form.optOutside, 20, 0, 100, 17}};
+  for (const Caption& c : captions) {
+    const Snapshot shot = ui.snapshot(*c.control);
+    int light = 0;
+    for (double y = c.top; y < std::min<double>(c.bottom, shot.height / shot.scale); ++y) {
+      for (double x = c.left; x < std::min<double>(c.right, shot.width / shot.scale); ++x) {
+        const tk::Colour p = shot.at(x, y);
+        light += red(p) > 160 && green(p) > 160 && blue(p) > 160;
+      }
+    }
+    EXPECT_GT(light, 5) << c.control->name() << ": no light caption on its black back colour";
+  }
 }
 
 TEST_F(Conformance, GraphicalButtonIsFilledWithItsColourAndReadable) {
@@ -586,6 +834,104 @@ TEST_F(Conformance, ReadersMeetTheModelsRolesAndNamesAndTheirActionsClick) {
   EXPECT_EQ(painted["Note"], tk::AccessibleRole::StaticText);
   EXPECT_EQ(painted["Dot"], tk::AccessibleRole::Graphic);
   EXPECT_EQ(painted.count("linDiag"), 0u);
+}
+
+// The loop, on the system's timers: inside a handler "now" is the instant its tick was due, so a
+// timer that re-arms itself does not drift from the clock.
+TEST_F(Conformance, HandlersSeeTheInstantTheirTickWasDue) {
+  TimerForm timers(ui.platform());
+  tk::EventLoop& loop = ui.platform().loop;
+  std::vector<tk::Milliseconds> seen;
+  timers.tmrFirst.onTimer = [&] { seen.push_back(loop.now()); };
+  const tk::Milliseconds start = loop.now();
+  timers.tmrFirst.setInterval(100);
+  ASSERT_TRUE(ui.runUntil([&] { return seen.size() >= 4; }));
+  timers.tmrFirst.setEnabled(false);
+  // Armed one interval after "now"; the clock may move on a little before it is armed.
+  EXPECT_GE(seen[0] - start, 100);
+  EXPECT_LE(seen[0] - start, 150);
+  for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_EQ(seen[i] - seen[i - 1], 100) << i;
+}
+
+TEST_F(Conformance, TicksMissedWhileAHandlerBlockedAllFireInOrder) {
+  TimerForm timers(ui.platform());
+  tk::EventLoop& loop = ui.platform().loop;
+  using Clock = std::chrono::steady_clock;
+  std::vector<tk::Milliseconds> seen;
+  std::vector<Clock::time_point> ranAt;
+  timers.tmrFirst.onTimer = [&] {
+    seen.push_back(loop.now());
+    ranAt.push_back(Clock::now());
+    if (seen.size() == 1) std::this_thread::sleep_for(std::chrono::milliseconds(350));
+  };
+  timers.tmrFirst.setInterval(100);
+  ASSERT_TRUE(ui.runUntil([&] { return seen.size() >= 5; }));
+  timers.tmrFirst.setEnabled(false);
+  for (std::size_t i = 1; i < 5; ++i) EXPECT_EQ(seen[i] - seen[i - 1], 100) << i;
+  // Ticks 2..4 came due during the blocked 350 ms and ran straight after it, together.
+  const auto burst = std::chrono::duration_cast<std::chrono::milliseconds>(ranAt[3] - ranAt[1]);
+  EXPECT_LT(burst.count(), 100);
+}
+
+// A modal dialog opened from a periodic timer's own handler leaves the loop's next wake-up to be
+// armed from inside the dialog's loop: the other timers run on meanwhile.
+TEST_F(Conformance, TimersKeepFiringWhileAModalDialogBlocksAHandler) {
+  TimerForm timers(ui.platform());
+  int secondTicks = 0;
+  int ticksDuringDialog = -1;
+  timers.tmrSecond.onTimer = [&] { ++secondTicks; };
+  bool opened = false;
+  timers.tmrFirst.onTimer = [&] {
+    if (opened) return;
+    opened = true;
+    const int before = secondTicks;
+    ui.showModalDialogFor(450);
+    ticksDuringDialog = secondTicks - before;
+  };
+  timers.tmrFirst.setInterval(10);
+  timers.tmrSecond.setInterval(100);
+  ASSERT_TRUE(ui.runUntil([&] { return ticksDuringDialog >= 0; }));
+  timers.tmrFirst.setEnabled(false);
+  timers.tmrSecond.setEnabled(false);
+  EXPECT_GE(ticksDuringDialog, 3);
+}
+
+// After a sleep of the computer the deadline under way lies behind the clock, and the loop wakes
+// for it at once: both minutes that passed fire, each at the instant it was due, and not a third.
+TEST_F(Conformance, AfterASleepTheTicksItMissedFireAtOnce) {
+  TimerForm timers(ui.platform());
+  tk::EventLoop& loop = ui.platform().loop;
+  std::vector<tk::Milliseconds> seen;
+  timers.tmrFirst.onTimer = [&] { seen.push_back(loop.now()); };
+  const tk::Milliseconds start = loop.now();
+  timers.tmrFirst.setInterval(60'000);
+  ui.sleepAndResume(125'000);
+  ASSERT_TRUE(ui.runUntil([&] { return seen.size() >= 2; }, 20'000));
+  ui.runUntil([] { return false; }, 200);
+  timers.tmrFirst.setEnabled(false);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1] - seen[0], 60'000);
+  EXPECT_GE(seen[0] - start, 60'000);
+  EXPECT_LE(seen[0] - start, 60'100);
+}
+
+TEST_F(Conformance, ColourDialogGivesTheChosenColourOrNothingOnCancelWhileTimersRun) {
+  TimerForm timers(ui.platform());
+  int ticks = 0;
+  timers.tmrSecond.onTimer = [&] { ++ticks; };
+  timers.tmrSecond.setInterval(50);
+  for (const std::optional<tk::Colour> answer :
+       {std::optional<tk::Colour>(0x332211), std::optional<tk::Colour>()}) {
+    const int before = ticks;
+    ui.answerColourDialog(answer);
+    EXPECT_EQ(ui.platform().colours.choose(0x0000FF, "Face colour"), answer);
+    EXPECT_EQ(ui.answeredDialogTitle(), "Face colour") << "the title says what the colour is for";
+    EXPECT_GE(ticks - before, 1) << "no tick while the dialog was open";
+  }
+  ui.answerColourDialog(std::nullopt);
+  ui.platform().colours.choose(0x0000FF, {});
+  EXPECT_FALSE(ui.answeredDialogTitle().empty()) << "no title given leaves the system's own";
+  timers.tmrSecond.setEnabled(false);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,8 +22,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
+#include <QTimer>
+#include <chrono>
 #include <cmath>
 
 #include "tests/conformance/backend_driver.h"
@@ -70,6 +77,14 @@ int qtKey(Key key) {
       return Qt::Key_Backspace;
     case Key::Q:
       return Qt::Key_Q;
+    case Key::A:
+      return Qt::Key_A;
+    case Key::F:
+      return Qt::Key_F;
+    case Key::F10:
+      return Qt::Key_F10;
+    case Key::Alt:
+      return Qt::Key_Alt;
     case Key::OpenList:
       return Qt::Key_F4;
   }
@@ -137,6 +152,10 @@ class QtDriver : public BackendDriver {
 
   void click(tk::Control& control) override {
     QWidget* widget = widgetOf(control);
+    // An editable combo box's field, not its arrow.
+    if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit()) {
+      widget = combo->lineEdit();
+    }
     if (control.kind() == tk::Kind::CheckBox || control.kind() == tk::Kind::OptionButton) {
       // On the indicator, the part that always takes clicks.
       QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(6, widget->height() / 2));
@@ -158,10 +177,13 @@ class QtDriver : public BackendDriver {
   void press(Key key, Modifier modifier) override {
     Qt::KeyboardModifiers modifiers = modifier == Modifier::Shift     ? Qt::ShiftModifier
                                       : modifier == Modifier::Control ? Qt::ControlModifier
+                                      : modifier == Modifier::Alt     ? Qt::AltModifier
                                                                       : Qt::NoModifier;
     if (key == Key::KeypadEnter) modifiers |= Qt::KeypadModifier;
     QWidget* target = QApplication::focusWidget();
-    if (QWidget* popup = QApplication::activePopupWidget()) target = popup->focusWidget();
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      target = popup->focusWidget() ? popup->focusWidget() : popup;
+    }
     if (target == nullptr) return;
     QTest::keyClick(target, Qt::Key(qtKey(key)), modifiers);
     settle();
@@ -250,23 +272,51 @@ class QtDriver : public BackendDriver {
     auto* combo = qobject_cast<QComboBox*>(widgetOf(control));
     return combo && combo->view()->isVisible();
   }
+  bool highlighted(tk::Control& control) override {
+    QLineEdit* field = fieldOf(control);
+    return field && field->hasSelectedText();
+  }
+  bool showsWholeText(tk::Control& control) override {
+    QLineEdit* field = fieldOf(control);
+    if (field == nullptr) return false;
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+    const QRect contents = field->style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &option, field)
+                               .marginsRemoved(field->textMargins());
+    // A line edit keeps two pixels clear each side of its text.
+    constexpr int lineEditMargin = 2;
+    return field->fontMetrics().horizontalAdvance(field->text()) <=
+           contents.width() - 2 * lineEditMargin;
+  }
+  int menuActivatedBy(tk::Form& form, Key key, Modifier modifier) override {
+    press(key, modifier);
+    QMenuBar* bar = tk::qt::windowOf(form)->menuBar();
+    QAction* active = bar->activeAction();
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      active = menu->menuAction();
+    }
+    const int index = active ? int(bar->actions().indexOf(active)) : -1;
+    for (int i = 0; i < 3 && (QApplication::activePopupWidget() || bar->activeAction()); ++i) {
+      press(Key::Escape, Modifier::None);
+    }
+    return index;
+  }
   WindowLook window(tk::Form& form) override {
     tk::qt::FormWindow* window = tk::qt::windowOf(form);
     const Qt::WindowFlags flags = window->windowFlags();
     const QPoint origin = window->client()->mapToGlobal(QPoint(0, 0));
     int menus = 0;
     for (QAction* action : window->menuBar()->actions()) menus += action->menu() != nullptr;
-    return {window->windowTitle().toStdString(),
-            window->client()->width(),
-            window->client()->height(),
-            origin.x(),
-            origin.y(),
-            window->minimumSize() != window->maximumSize(),
-            bool(flags & Qt::WindowMinimizeButtonHint),
-            bool(flags & Qt::WindowMaximizeButtonHint),
-            (flags & Qt::WindowType_Mask) == Qt::Tool,
-            menus,
-            QAccessible::queryAccessibleInterface(window)->role() == QAccessible::Dialog};
+    return {
+        window->windowTitle().toStdString(), window->client()->width(), window->client()->height(),
+        origin.x(), origin.y(), window->minimumSize() != window->maximumSize(),
+        bool(flags & Qt::WindowMinimizeButtonHint), bool(flags & Qt::WindowMaximizeButtonHint),
+        (flags & Qt::WindowType_Mask) == Qt::Tool,
+        // Qt asks the window manager to leave a tool window out of the task bar.
+        (flags & Qt::WindowType_Mask) == Qt::Window || (flags & Qt::WindowType_Mask) == Qt::Dialog,
+        menus, QAccessible::queryAccessibleInterface(window)->role() == QAccessible::Dialog};
   }
   std::size_t windowCount() override { return qt_.windows().windowCount(); }
   std::function<bool()> windowExists(tk::Form& form) override {
@@ -298,9 +348,11 @@ class QtDriver : public BackendDriver {
   }
 
   Snapshot snapshot(tk::Control& control) override {
-    const QImage image = control.kind() == tk::Kind::Form
-                             ? tk::qt::grabClient(static_cast<tk::Form&>(control))
-                             : widgetOf(control)->grab().toImage();
+    return snapshotOf(control.kind() == tk::Kind::Form
+                          ? tk::qt::grabClient(static_cast<tk::Form&>(control))
+                          : widgetOf(control)->grab().toImage());
+  }
+  static Snapshot snapshotOf(const QImage& image) {
     Snapshot shot{image.width(), image.height(), image.devicePixelRatio(), {}};
     shot.pixels.reserve(std::size_t(image.width()) * std::size_t(image.height()));
     for (int y = 0; y < image.height(); ++y) {
@@ -309,6 +361,23 @@ class QtDriver : public BackendDriver {
       }
     }
     return shot;
+  }
+  Snapshot onScreen(tk::Control& control) override {
+    QWidget* widget = widgetOf(control);
+    settle();
+    const QPoint origin = widget->mapTo(widget->window(), QPoint(0, 0));
+    const QImage image = widget->screen()
+                             ->grabWindow(widget->window()->winId(), origin.x(), origin.y(),
+                                          widget->width(), widget->height())
+                             .toImage();
+    return snapshotOf(image);
+  }
+  void repaintParts(tk::Control& container, const std::vector<tk::Rect>& parts) override {
+    QRegion region;
+    for (const tk::Rect& part : parts)
+      region += QRect(part.left, part.top, part.width, part.height);
+    widgetOf(container)->repaint(region);
+    settle();
   }
   Picture picture(const std::string& name) override {
     const QImage image = QImage(QString(":/pictures/%1").arg(QString::fromStdString(name)))
@@ -356,6 +425,32 @@ class QtDriver : public BackendDriver {
     }
     return painted;
   }
+  bool runUntil(const std::function<bool()>& done, int timeoutMs) override {
+    return QTest::qWaitFor(done, timeoutMs);
+  }
+  void sleepAndResume(tk::Milliseconds span) override {
+    clock_.jump(std::chrono::milliseconds(span));
+    qt_.loop().clockJumped();
+  }
+  void showModalDialogFor(int ms) override {
+    QDialog dialog;
+    QTimer::singleShot(ms, &dialog, &QDialog::accept);
+    dialog.exec();
+  }
+  void answerColourDialog(std::optional<tk::Colour> colour) override {
+    QTimer::singleShot(50, [this, colour] {
+      auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialogTitle_ = dialog->windowTitle().toStdString();
+      if (colour) {
+        dialog->setCurrentColor(tk::qt::toQColor(*colour));
+        dialog->accept();
+      } else {
+        dialog->reject();
+      }
+    });
+  }
+  std::string answeredDialogTitle() override { return dialogTitle_; }
   void act(tk::Control& control) override {
     QAccessibleActionInterface* actions = accessible(control)->actionInterface();
     if (actions == nullptr || actions->actionNames().isEmpty()) return;
@@ -365,6 +460,12 @@ class QtDriver : public BackendDriver {
   }
 
  private:
+  // A text box, or a combo box's field.
+  static QLineEdit* fieldOf(tk::Control& control) {
+    QWidget* widget = widgetOf(control);
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->lineEdit();
+    return qobject_cast<QLineEdit*>(widget);
+  }
   // The focused text box, or the field of the focused combo box.
   static QLineEdit* focusedField() {
     QWidget* focus = QApplication::focusWidget();
@@ -387,6 +488,7 @@ class QtDriver : public BackendDriver {
   tk::testing::DrivenClock clock_;
   tk::qt::QtPlatform qt_{registry_, tk::AppInfo{"Demo App", 1, 2, 0}, clock_};
   std::unique_ptr<PaintRecorder> recorder_;
+  std::string dialogTitle_;
 };
 
 }  // namespace

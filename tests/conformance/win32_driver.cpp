@@ -13,10 +13,13 @@
 
 #include "tests/conformance/backend_driver.h"
 #include "tests/windows/system_input.h"
+#include "toolkit/testing/driven_clock.h"
 #include "toolkit/testing/test_platform.h"
 #include "toolkit/win32/form_window.h"
 #include "toolkit/win32/pictures.h"
 #include "toolkit/win32/wide_strings.h"
+#include "toolkit/win32/win32_dialogs.h"
+#include "toolkit/win32/win32_event_loop.h"
 #include "toolkit/win32/win32_window_system.h"
 
 namespace conformance {
@@ -47,6 +50,14 @@ WORD virtualKey(Key key) {
       return VK_BACK;
     case Key::Q:
       return 'Q';
+    case Key::A:
+      return 'A';
+    case Key::F:
+      return 'F';
+    case Key::F10:
+      return VK_F10;
+    case Key::Alt:
+      return VK_MENU;
     case Key::OpenList:
       return VK_F4;
   }
@@ -80,6 +91,26 @@ tk::AccessibleRole toolkitRole(long role) {
     default:
       return tk::AccessibleRole::Default;
   }
+}
+
+// The first window of this thread whose class is `className` ("#32770" for dialogs).
+HWND threadWindowOfClass(const wchar_t* className) {
+  struct Search {
+    const wchar_t* className;
+    HWND found;
+  } search{className, nullptr};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        wchar_t name[64] = {};
+        GetClassNameW(window, name, 64);
+        if (std::wstring(name) != s->className) return TRUE;
+        s->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 VARIANT childId(long id) {
@@ -184,22 +215,7 @@ class Win32Driver : public BackendDriver {
     SetFocus(handle(control));
     pump();
   }
-  void press(Key key, Modifier modifier) override {
-    const WORD held = modifier == Modifier::Shift     ? VK_SHIFT
-                      : modifier == Modifier::Control ? VK_CONTROL
-                                                      : 0;
-    std::vector<INPUT> inputs;
-    if (held) inputs.push_back(keyInput(held, false));
-    INPUT down = keyInput(virtualKey(key), false);
-    // The keypad's Enter is the main one marked as an extended key.
-    if (key == Key::KeypadEnter) down.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
-    INPUT up = down;
-    up.ki.dwFlags |= KEYEVENTF_KEYUP;
-    inputs.push_back(down);
-    inputs.push_back(up);
-    if (held) inputs.push_back(keyInput(held, true));
-    sendInputs(inputs);
-  }
+  void press(Key key, Modifier modifier) override { sendInputs(keyInputs(key, modifier)); }
   void type(const std::string& characters) override {
     typeCharacters(tk::win32::toWide(characters));
   }
@@ -257,6 +273,70 @@ class Win32Driver : public BackendDriver {
   }
   int maxLength(tk::Control& control) override { return int(send(control, EM_GETLIMITTEXT)); }
   bool listOpen(tk::Control& control) override { return send(control, CB_GETDROPPEDSTATE) != 0; }
+  bool highlighted(tk::Control& control) override {
+    HWND field = fieldOf(control);
+    DWORD start = 0, end = 0;
+    SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    // A field hides its selection while it has no focus, unless told to show it always.
+    const bool selectionShows =
+        GetFocus() == field || (GetWindowLongW(field, GWL_STYLE) & ES_NOHIDESEL) != 0;
+    return start != end && selectionShows;
+  }
+  bool showsWholeText(tk::Control& control) override {
+    HWND field = fieldOf(control);
+    const std::wstring text = textOf(field);
+    RECT room{};
+    SendMessageW(field, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&room));
+    HDC dc = GetDC(field);
+    const HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(field, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(field, dc);
+    // A single-line field answers with the first character it shows.
+    const LRESULT firstShown = SendMessageW(field, EM_GETFIRSTVISIBLELINE, 0, 0);
+    return firstShown == 0 && extent.cx <= room.right - room.left;
+  }
+  // A key that opens the menu bar runs the system's menu loop before the key's message returns:
+  // a timer of this thread looks at the menu from inside that loop, and ends it.
+  int menuActivatedBy(tk::Form& form, Key key, Modifier modifier) override {
+    menuForm_ = windowOf(form).handle();
+    menuSeen_ = -1;
+    menuEnded_ = false;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+      GUITHREADINFO info{};
+      info.cbSize = sizeof(info);
+      if (!GetGUIThreadInfo(GetCurrentThreadId(), &info) || !(info.flags & GUI_INMENUMODE)) {
+        return;
+      }
+      HMENU bar = GetMenu(menuForm_);
+      for (int i = 0; bar && i < GetMenuItemCount(bar); ++i) {
+        if (GetMenuState(bar, UINT(i), MF_BYPOSITION) & MF_HILITE) menuSeen_ = i;
+      }
+      menuEnded_ = true;
+      EndMenu();
+    });
+    // The menu loop takes the key's last messages itself: the input has been handled once its
+    // mark came through here, or the menu it opened was ended.
+    std::vector<INPUT> inputs = keyInputs(key, modifier);
+    static ULONG_PTR marker = 0x4D454E55;
+    inputs.back().ki.dwExtraInfo = ++marker;
+    SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
+    const ULONGLONG deadline = GetTickCount64() + 5000;
+    bool arrived = false;
+    while (!arrived && !menuEnded_ && GetTickCount64() < deadline) {
+      arrived = pump(marker);
+      if (!arrived) Sleep(5);
+    }
+    for (int i = 0; i < 6; ++i) {  // a menu the key opened last, for the timer to see
+      pump();
+      Sleep(20);
+    }
+    KillTimer(nullptr, timer);
+    return menuSeen_;
+  }
   WindowLook window(tk::Form& form) override {
     tk::win32::FormWindow& window = windowOf(form);
     HWND shown = window.handle();
@@ -267,18 +347,16 @@ class Win32Driver : public BackendDriver {
     POINT origin{0, 0};
     ClientToScreen(shown, &origin);
     const LONG style = GetWindowLongW(shown, GWL_STYLE);
+    const LONG extended = GetWindowLongW(shown, GWL_EXSTYLE);
     HMENU bar = GetMenu(shown);
-    return {tk::win32::fromWide(textOf(shown)),
-            design(client.right),
-            design(client.bottom),
-            design(origin.x),
-            design(origin.y),
-            (style & WS_THICKFRAME) != 0,
-            (style & WS_MINIMIZEBOX) != 0,
-            (style & WS_MAXIMIZEBOX) != 0,
-            (GetWindowLongW(shown, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0,
-            bar ? GetMenuItemCount(bar) : 0,
-            Accessible(shown).role() == ROLE_SYSTEM_DIALOG};
+    return {tk::win32::fromWide(textOf(shown)), design(client.right), design(client.bottom),
+            design(origin.x), design(origin.y), (style & WS_THICKFRAME) != 0,
+            (style & WS_MINIMIZEBOX) != 0, (style & WS_MAXIMIZEBOX) != 0,
+            (extended & WS_EX_TOOLWINDOW) != 0,
+            // The task bar shows a window of its own, or one that asks to be shown.
+            !(extended & WS_EX_TOOLWINDOW) &&
+                ((extended & WS_EX_APPWINDOW) || GetWindow(shown, GW_OWNER) == nullptr),
+            bar ? GetMenuItemCount(bar) : 0, Accessible(shown).role() == ROLE_SYSTEM_DIALOG};
   }
   std::size_t windowCount() override { return windows_.windowCount(); }
   std::function<bool()> windowExists(tk::Form& form) override {
@@ -315,6 +393,37 @@ class Win32Driver : public BackendDriver {
       for (int x = 0; x < shot.width; ++x) shot.pixels.push_back(printed.at(x, y));
     }
     return shot;
+  }
+  Snapshot onScreen(tk::Control& control) override {
+    HWND window = handle(control);
+    pump();
+    RECT area;
+    GetClientRect(window, &area);
+    HDC screen = GetDC(window);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, area.right, area.bottom);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, area.right, area.bottom, screen, 0, 0, SRCCOPY);
+    Snapshot shot{area.right, area.bottom, windowOf(control.form()).scale(), {}};
+    for (int y = 0; y < shot.height; ++y) {
+      for (int x = 0; x < shot.width; ++x) shot.pixels.push_back(GetPixel(memory, x, y));
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, screen);
+    return shot;
+  }
+  void repaintParts(tk::Control& container, const std::vector<tk::Rect>& parts) override {
+    HWND window = handle(container);
+    pump();
+    for (const tk::Rect& part : parts) {
+      const RECT r{px(container, part.left), px(container, part.top),
+                   px(container, part.left + part.width), px(container, part.top + part.height)};
+      InvalidateRect(window, &r, FALSE);
+    }
+    UpdateWindow(window);
+    pump();
   }
   Picture picture(const std::string& name) override {
     Gdiplus::Bitmap* bitmap = tk::win32::picture(name);
@@ -374,6 +483,47 @@ class Win32Driver : public BackendDriver {
     }
     return painted;
   }
+  bool runUntil(const std::function<bool()>& done, int timeoutMs) override {
+    const ULONGLONG deadline = GetTickCount64() + ULONGLONG(timeoutMs);
+    while (!done()) {
+      if (GetTickCount64() > deadline) return false;
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+      pump();
+    }
+    return true;
+  }
+  void sleepAndResume(tk::Milliseconds span) override {
+    clock_.jump(std::chrono::milliseconds(span));
+    SendMessageW(threadWindowOfClass(L"StopwatchEventLoop"), WM_POWERBROADCAST,
+                 PBT_APMRESUMEAUTOMATIC, 0);
+  }
+  // A message box that a timer of this thread closes from inside the box's own loop.
+  void showModalDialogFor(int ms) override {
+    const UINT_PTR timer = SetTimer(nullptr, 0, UINT(ms), [](HWND, UINT, UINT_PTR id, DWORD) {
+      KillTimer(nullptr, id);
+      if (HWND box = threadWindowOfClass(L"#32770")) PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    platform_.messages.show("A modal dialog");
+    KillTimer(nullptr, timer);
+  }
+  // The full dialog's red, green and blue fields, as the colour dialog's template numbers them.
+  void answerColourDialog(std::optional<tk::Colour> colour) override {
+    colourAnswer_ = colour;
+    SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR id, DWORD) {
+      const HWND dialog = threadWindowOfClass(L"#32770");
+      if (dialog == nullptr) return;
+      KillTimer(nullptr, id);
+      dialogTitle_ = tk::win32::fromWide(textOf(dialog));
+      constexpr int redField = 706, greenField = 707, blueField = 708;
+      if (colourAnswer_) {
+        SetDlgItemInt(dialog, redField, *colourAnswer_ & 0xFF, FALSE);
+        SetDlgItemInt(dialog, greenField, (*colourAnswer_ >> 8) & 0xFF, FALSE);
+        SetDlgItemInt(dialog, blueField, (*colourAnswer_ >> 16) & 0xFF, FALSE);
+      }
+      PostMessageW(dialog, WM_COMMAND, colourAnswer_ ? IDOK : IDCANCEL, 0);
+    });
+  }
+  std::string answeredDialogTitle() override { return dialogTitle_; }
   void act(tk::Control& control) override {
     Accessible(handle(control)).doDefaultAction();
     for (int i = 0; i < 3; ++i) {
@@ -391,6 +541,31 @@ class Win32Driver : public BackendDriver {
     }
     return windowOf(control.form()).handleOf(control);
   }
+  static std::vector<INPUT> keyInputs(Key key, Modifier modifier) {
+    const WORD held = modifier == Modifier::Shift     ? VK_SHIFT
+                      : modifier == Modifier::Control ? VK_CONTROL
+                      : modifier == Modifier::Alt     ? VK_MENU
+                                                      : 0;
+    std::vector<INPUT> inputs;
+    if (held) inputs.push_back(keyInput(held, false));
+    INPUT down = keyInput(virtualKey(key), false);
+    // The keypad's Enter is the main one marked as an extended key.
+    if (key == Key::KeypadEnter) down.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+    INPUT up = down;
+    up.ki.dwFlags |= KEYEVENTF_KEYUP;
+    inputs.push_back(down);
+    inputs.push_back(up);
+    if (held) inputs.push_back(keyInput(held, true));
+    return inputs;
+  }
+  // A text box, or a combo box's edit field.
+  HWND fieldOf(const tk::Control& control) {
+    if (control.kind() != tk::Kind::ComboBox) return handle(control);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof(info);
+    GetComboBoxInfo(handle(control), &info);
+    return info.hwndItem;
+  }
   LRESULT send(const tk::Control& control, UINT message) {
     return SendMessageW(handle(control), message, 0, 0);
   }
@@ -399,10 +574,11 @@ class Win32Driver : public BackendDriver {
     return int(designPixels * windowOf(control.form()).scale() + 0.5);
   }
 
-  tk::VirtualEventLoop loop_;
+  tk::testing::DrivenClock clock_;  // real time, until a case makes it jump
+  tk::win32::Win32EventLoop loop_{clock_};
   tk::win32::Win32WindowSystem windows_;
-  tk::testing::RecordedMessages messages_;
-  tk::testing::ScriptedColourDialog colours_;
+  tk::win32::Win32MessageBox messages_{"Demo App"};
+  tk::win32::Win32ColourDialog colours_;
   tk::testing::FakeFiles files_;
   tk::testing::RecordedProcesses processes_;
   tk::testing::ScriptedRegistry registry_;
@@ -410,6 +586,12 @@ class Win32Driver : public BackendDriver {
                          files_, processes_, registry_, tk::AppInfo{"Demo App", 1, 2, 0}};
   HWND watched_ = nullptr;
   double watchedScale_ = 1;
+  // What the menu timer saw: one test runs at a time on this thread.
+  static inline HWND menuForm_ = nullptr;
+  static inline int menuSeen_ = -1;
+  static inline bool menuEnded_ = false;
+  static inline std::optional<tk::Colour> colourAnswer_;
+  static inline std::string dialogTitle_;
 };
 
 }  // namespace

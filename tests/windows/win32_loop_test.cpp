@@ -1,6 +1,7 @@
-// The Windows event loop and dialogs under Wine: ticks on time and in order, one wake-up a tick,
-// the timers running on while a message box or the colour dialog is open, the catch-up after a
-// resume, and a run-time error raised while a dialog is open.
+// What only the Windows event loop and dialogs have, under Wine: one wake-up a tick, the message
+// box's title and text while the timers run on, a resume's ticks announced as one catch-up, and
+// a run-time error raised while a dialog is open. The loop's ticks, modal dialogs, a resume and
+// the colour dialog as every backend has them are in the conformance suite.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -8,9 +9,9 @@
 #include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "tests/backend_demo_forms.h"
 #include "toolkit/testing/driven_clock.h"
 #include "toolkit/testing/test_platform.h"
 #include "toolkit/toolkit.h"
@@ -20,13 +21,7 @@
 
 namespace {
 
-class TimerForm : public tk::Form {
- public:
-  explicit TimerForm(tk::Platform& platform) : tk::Form(platform, "frmTimers", "", 100, 100) {}
-  tk::Timer tmrFirst{*this, "tmrFirst", 0};
-  tk::Timer tmrSecond{*this, "tmrSecond", 0};
-  tk::Timer tmrThird{*this, "tmrThird", 0};
-};
+using backend_demo::TimerForm;
 
 class CountingListener : public tk::CatchUpListener {
  public:
@@ -86,32 +81,15 @@ class Win32LoopTest : public ::testing::Test {
   TimerForm timers{platform};
 };
 
-TEST_F(Win32LoopTest, HandlersSeeTheInstantTheirTickWasDueAndTheLoopWakesOnceATick) {
-  std::vector<tk::Milliseconds> seen;
-  timers.tmrFirst.onTimer = [&] { seen.push_back(loop.now()); };
-  const tk::Milliseconds start = loop.now();
+// A wake-up that came a little early would find nothing due and need a second one.
+TEST_F(Win32LoopTest, TheLoopWakesOnceATick) {
+  int ticks = 0;
+  timers.tmrFirst.onTimer = [&] { ++ticks; };
   const std::uint64_t wakeUpsBefore = loop.wakeUps();
   timers.tmrFirst.setInterval(100);
-  ASSERT_TRUE(runUntil([&] { return seen.size() >= 5; }));
+  ASSERT_TRUE(runUntil([&] { return ticks >= 5; }));
   timers.tmrFirst.setEnabled(false);
-  // Armed one interval after "now"; the clock may move on a little before it is armed.
-  EXPECT_GE(seen[0] - start, 100);
-  EXPECT_LE(seen[0] - start, 150);
-  for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_EQ(seen[i] - seen[i - 1], 100) << i;
-  // A wake-up that came a little early would find nothing due and need a second one.
-  EXPECT_LE(loop.wakeUps() - wakeUpsBefore, seen.size() + 1);
-}
-
-TEST_F(Win32LoopTest, TicksMissedWhileAHandlerBlockedAllFireInOrder) {
-  std::vector<tk::Milliseconds> seen;
-  timers.tmrFirst.onTimer = [&] {
-    seen.push_back(loop.now());
-    if (seen.size() == 1) std::this_thread::sleep_for(std::chrono::milliseconds(350));
-  };
-  timers.tmrFirst.setInterval(100);
-  ASSERT_TRUE(runUntil([&] { return seen.size() >= 5; }));
-  timers.tmrFirst.setEnabled(false);
-  for (std::size_t i = 1; i < 5; ++i) EXPECT_EQ(seen[i] - seen[i - 1], 100) << i;
+  EXPECT_LE(loop.wakeUps() - wakeUpsBefore, std::uint64_t(ticks) + 1);
 }
 
 // The message box opens from a periodic timer's own handler, which leaves the loop's next wake-up
@@ -142,44 +120,6 @@ TEST_F(Win32LoopTest, TimersKeepFiringWhileTheMessageBoxIsOpen) {
   EXPECT_GE(ticksDuringBox, 3);
   EXPECT_EQ(title, L"Demo App");
   EXPECT_EQ(text, L"Saved.");
-}
-
-// The full dialog's red, green and blue fields, as the colour dialog's template numbers them.
-constexpr int redField = 706, greenField = 707, blueField = 708;
-
-TEST_F(Win32LoopTest, ColourDialogReturnsTheChosenColourOrNothingOnCancelWhileTimersRun) {
-  struct Answer {
-    bool ok;
-    tk::Colour expected;  // unused for Cancel
-  };
-  for (const Answer answer : {Answer{true, 0x332211}, Answer{false, 0}}) {
-    int ticksDuringDialog = 0;
-    bool open = false;
-    std::optional<tk::Colour> chosen{12345};
-    timers.tmrSecond.onTimer = [&] {
-      if (!open || ++ticksDuringDialog < 3) return;
-      const HWND dialog = threadWindowOfClass(L"#32770");
-      ASSERT_NE(dialog, nullptr);
-      if (answer.ok) {
-        SetDlgItemInt(dialog, redField, 0x11, FALSE);
-        SetDlgItemInt(dialog, greenField, 0x22, FALSE);
-        SetDlgItemInt(dialog, blueField, 0x33, FALSE);
-      }
-      PostMessageW(dialog, WM_COMMAND, answer.ok ? IDOK : IDCANCEL, 0);
-    };
-    timers.tmrSecond.setInterval(100);
-    timers.tmrSecond.setEnabled(true);
-    open = true;
-    chosen = platform.colours.choose(0x0000FF, {});
-    open = false;
-    timers.tmrSecond.setEnabled(false);
-    EXPECT_GE(ticksDuringDialog, 3);
-    if (answer.ok) {
-      EXPECT_EQ(chosen, std::optional<tk::Colour>(answer.expected));
-    } else {
-      EXPECT_EQ(chosen, std::nullopt);
-    }
-  }
 }
 
 // A resume wakes the loop at once: the overdue ticks run one after another, announced as one

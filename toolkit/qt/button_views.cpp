@@ -61,7 +61,7 @@ void CommandButtonView::applyOwn(Property property) {
     const QColor face = toQColor(model().backColour());
     QPalette palette = widget()->palette();
     palette.setColor(QPalette::Button, face);
-    palette.setColor(QPalette::ButtonText, readableTextOn(face));
+    palette.setColor(QPalette::ButtonText, captionColourOn(model().backColour()));
     widget()->setPalette(palette);
     widget()->setFace(face);
   }

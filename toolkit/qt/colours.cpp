@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 
-#include "toolkit/painting.h"
+#include "toolkit/caption_colour.h"
 
 namespace tk::qt {
 
@@ -58,8 +58,8 @@ Colour fromQColor(const QColor& colour) {
   return Colour(rgb.red()) | (Colour(rgb.green()) << 8) | (Colour(rgb.blue()) << 16);
 }
 
-QColor readableTextOn(const QColor& background) {
-  return toQColor(tk::readableTextOn(fromQColor(background)));
+QColor captionColourOn(Colour back) {
+  return toQColor(tk::captionColourOn(back, fromQColor(toQColor(back))));
 }
 
 QPalette lightPalette() {

@@ -12,8 +12,8 @@ namespace tk::qt {
 QColor toQColor(Colour colour);
 Colour fromQColor(const QColor& colour);
 
-// Dark text on light backgrounds, light text on dark ones.
-QColor readableTextOn(const QColor& background);
+// The colour a caption is painted in on a control whose back colour is `back`.
+QColor captionColourOn(Colour back);
 
 // The colours every window is drawn in, whatever the desktop's theme: the designs fix white
 // backgrounds and coloured faces that only dark text reads well on, and outlines that only show

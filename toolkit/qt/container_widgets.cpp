@@ -88,7 +88,15 @@ void FrameWidget::paintBackground(QPainter& painter, const QRect& area) {
   fillBackground(painter, area, toQColor(frame_.backColour()));
 
   // A readout inside the frame changes every second; its border and caption only when it is
-  // shown, so they are drawn only where the area reaches them.
+  // shown, so they are drawn only where the area reaches them, and only within it: the border
+  // drawn for one area of a repaint would cross the caption drawn for another.
+  painter.save();
+  painter.setClipRect(area, Qt::IntersectClip);
+  paintBorderAndCaption(painter, area);
+  painter.restore();
+}
+
+void FrameWidget::paintBorderAndCaption(QPainter& painter, const QRect& area) {
   const QFontMetrics metrics = fontMetrics();
   const int borderTop = metrics.height() / 2;
   // An etched line: a shadow line with a highlight one pixel right and below it.
@@ -111,7 +119,7 @@ void FrameWidget::paintBackground(QPainter& painter, const QRect& area) {
                        metrics.height());
   if (!textRect.intersects(area)) return;
   painter.fillRect(textRect & area, toQColor(frame_.backColour()));
-  painter.setPen(readableTextOn(toQColor(frame_.backColour())));
+  painter.setPen(captionColourOn(frame_.backColour()));
   painter.drawText(textRect, Qt::AlignCenter | Qt::TextShowMnemonic, caption);
 }
 

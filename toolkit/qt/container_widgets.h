@@ -47,6 +47,7 @@ class ClientAreaWidget : public ContainerWidget {
 
  protected:
   void paintBackground(QPainter& painter, const QRect& area) override;
+  void paintBorderAndCaption(QPainter& painter, const QRect& area);
 
  private:
   const Form& form_;
@@ -61,6 +62,7 @@ class FrameWidget : public ContainerWidget {
   void paintBackground(QPainter& painter, const QRect& area) override;
 
  private:
+  void paintBorderAndCaption(QPainter& painter, const QRect& area);
   const Frame& frame_;
 };
 

@@ -23,6 +23,7 @@ void ControlView::apply(Property property) {
   switch (property) {
     case Property::Bounds:
       widget_->setGeometry(toPixels(control_.bounds()));
+      applyOwn(property);  // a view may need more room than designed
       break;
     case Property::Visible:
       widget_->setVisible(control_.visible());
@@ -82,7 +83,7 @@ void showBackColour(QWidget& widget, Colour colour) {
   const QColor background = toQColor(colour);
   palette.setColor(widget.backgroundRole(), background);
   for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-    palette.setColor(group, widget.foregroundRole(), readableTextOn(background));
+    palette.setColor(group, widget.foregroundRole(), captionColourOn(colour));
   }
   widget.setPalette(palette);
   widget.setAutoFillBackground(true);

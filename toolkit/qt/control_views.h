@@ -103,6 +103,9 @@ class TextBoxView : public ViewOf<TextBox, QLineEdit> {
 
  protected:
   void applyOwn(Property property) override;
+
+ private:
+  void fitText();
 };
 
 class ComboBoxView : public ViewOf<ComboBox, QComboBox> {

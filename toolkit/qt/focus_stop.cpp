@@ -1,6 +1,5 @@
 #include <QFocusEvent>
-#include <QStyleOptionFocusRect>
-#include <QStylePainter>
+#include <QPainter>
 
 #include "toolkit/qt/control_views.h"
 
@@ -16,12 +15,16 @@ class FocusStopWidget : public QWidget {
   }
 
  protected:
+  // A dotted rectangle around the control that inverts what it crosses, as Windows draws it, so
+  // it shows on any colour. The style's own focus frame tints the whole control, whose colours
+  // are the user's to choose.
   void paintEvent(QPaintEvent*) override {
     if (!hasFocus()) return;
-    QStylePainter painter(this);
-    QStyleOptionFocusRect option;
-    option.initFrom(this);
-    painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
   }
   void focusInEvent(QFocusEvent* event) override {
     update();

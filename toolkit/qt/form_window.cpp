@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -53,6 +54,11 @@ FormWindow::FormWindow(Form& form)
   setWindowTitle(toQString(form.caption()));
   showAccessibility();
   addMenus();
+  // F10 opens the menu bar's first menu, as in GNOME's and KDE's programs and on Windows.
+  if (!form.menus().empty()) {
+    connect(new QShortcut(Qt::Key_F10, this), &QShortcut::activated, this,
+            [this] { menuBar()->setActiveAction(menuBar()->actions().first()); });
+  }
 
   client_->setFixedSize(toPixels(form.bounds().width), toPixels(form.bounds().height));
   if (form.mousePointer == MousePointer::ArrowHourglass) client_->setCursor(Qt::BusyCursor);
@@ -76,11 +82,8 @@ void FormWindow::setWindowStyle() {
     return;
   }
   Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-  if (!style.taskbarButton) {
-    flags |= Qt::Tool;
-  } else {
-    flags |= style.dialogFrame ? Qt::Dialog : Qt::Window;
-  }
+  // Qt makes a dialog or tool window transient for the program, which keeps it off the task bar.
+  flags |= style.taskbarButton ? Qt::Window : Qt::Tool;
   setWindowFlags(flags);
 }
 

@@ -120,7 +120,7 @@ void CommandButtonView::draw(const DRAWITEMSTRUCT& item) {
   if (pressed) OffsetRect(&text, 1, 1);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, (item.itemState & ODS_DISABLED) ? GetSysColor(COLOR_GRAYTEXT)
-                                                   : toColorRef(readableTextOn(face)));
+                                                   : captionColourRefOn(model().backColour()));
   const std::wstring caption = toWide(model().caption());
   DrawTextW(dc, caption.c_str(), -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   if (item.itemState & ODS_FOCUS) {
@@ -140,7 +140,7 @@ template <typename Model>
 HBRUSH CheckedButtonView<Model>::background(HDC dc) {
   const COLORREF colour = toColorRef(this->model().backColour());
   SetBkColor(dc, colour);
-  SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+  SetTextColor(dc, captionColourRefOn(this->model().backColour()));
   return brush_.of(colour);
 }
 

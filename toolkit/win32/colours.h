@@ -13,6 +13,7 @@ using std::min;
 }  // namespace Gdiplus
 #include <gdiplus.h>
 
+#include "toolkit/caption_colour.h"
 #include "toolkit/types.h"
 
 namespace tk::win32 {
@@ -24,6 +25,11 @@ inline COLORREF toColorRef(Colour colour) {
 }
 
 inline Colour fromColorRef(COLORREF colour) { return static_cast<Colour>(colour & 0xFFFFFFu); }
+
+// The colour a caption is painted in on a control whose back colour is `back`.
+inline COLORREF captionColourRefOn(Colour back) {
+  return toColorRef(captionColourOn(back, fromColorRef(toColorRef(back))));
+}
 
 inline Gdiplus::Color toGdiplusColor(Colour colour) {
   const COLORREF rgb = toColorRef(colour);

@@ -417,7 +417,7 @@ void FrameWindow::paintBackground(const Canvas& canvas) {
     text.right += 2 * padding;
     FillRect(dc, &text, back);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    SetTextColor(dc, captionColourRefOn(frame_.backColour()));
     DrawTextW(dc, caption.c_str(), -1, &text, DT_CENTER | DT_SINGLELINE);
   }
 }

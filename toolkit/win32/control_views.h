@@ -161,6 +161,7 @@ class TextBoxView : public ViewOf<TextBox> {
 
  private:
   int fieldOverhead() const;
+  void showFromFirstCharacter();
 };
 
 class ComboBoxView : public ViewOf<ComboBox> {
@@ -176,6 +177,8 @@ class ComboBoxView : public ViewOf<ComboBox> {
   static constexpr WORD listClosed = 0x4000;
 
   void showSelectionAndText();
+  void selectInListOnly(int index);
+  HWND field() const;
   bool hasFocus() const;
   void listClosing(bool chose);
   void chooseSelected();

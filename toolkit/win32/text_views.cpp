@@ -10,10 +10,14 @@ namespace tk::win32 {
 
 namespace {
 
-// Sets a window's text only when it differs, which leaves the caret where the user had it.
-void showText(HWND handle, const std::string& text) {
+// Sets a window's text only when it differs, which leaves the caret where the user had it. Text
+// that code puts in the field being typed into leaves the caret after it, where the user's next
+// key goes on (an alarm typed on past 59, made 0, takes its next digit after the 0).
+void showText(HWND handle, HWND field, const std::string& text) {
   const std::wstring wide = toWide(text);
-  if (windowText(handle) != wide) SetWindowTextW(handle, wide.c_str());
+  if (windowText(handle) == wide) return;
+  SetWindowTextW(handle, wide.c_str());
+  if (GetFocus() == field) SendMessageW(field, EM_SETSEL, wide.size(), wide.size());
 }
 
 // Replaces a list's or combo box's items.
@@ -38,9 +42,22 @@ void TextBoxView::applyOwn(Property property) {
     SendMessageW(handle(), EM_SETLIMITTEXT, model().maxLength(), 0);
   }
   if (property == Property::Text) {
-    showText(handle(), model().text());
+    showText(handle(), handle(), model().text());
     apply(Property::Bounds);  // the new text may need another width
+    showFromFirstCharacter();
   }
+}
+
+// A field scrolls its text aside to keep the caret in sight while it is narrower than the text,
+// and stays scrolled once the box is widened for it: a text that fits is shown from its start.
+void TextBoxView::showFromFirstCharacter() {
+  DWORD start = 0, end = 0;
+  SendMessageW(handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  SendMessageW(handle(), EM_SETSEL, 0, 0);
+  SendMessageW(handle(), EM_SCROLLCARET, 0, 0);
+  SendMessageW(handle(), EM_SETSEL, start, end);
+  SendMessageW(handle(), EM_SCROLLCARET, 0, 0);
 }
 
 // The field's own margins, a few pixels each side, leave a box as narrow as the design's alarm
@@ -125,17 +142,38 @@ void ComboBoxView::narrowFieldMargins() {
   SendMessageW(info.hwndItem, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
 }
 
-// Selecting an item also selects the whole field while the box has the focus, and the next key
-// typed would replace it: the field keeps the user's caret and selection across it.
+// Selecting an item rewrites the field and selects the whole of it while the box has the focus,
+// and the next key typed would replace it; the field keeps the user's caret and selection across
+// it. Typing clears the list's selection, and the model takes a typed item's index only after
+// its text: the field that shows the typed text already is not rewritten, or an item chosen on
+// the way (the earlier one, for a moment) would put the caret back at the start.
 void ComboBoxView::showSelectionAndText() {
   const int index = model().listIndex();
   if (SendMessageW(handle(), CB_GETCURSEL, 0, 0) != index) {
-    const auto editSelection = static_cast<DWORD>(SendMessageW(handle(), CB_GETEDITSEL, 0, 0));
-    SendMessageW(handle(), CB_SETCURSEL, WPARAM(index), 0);
-    if (hasFocus()) SendMessageW(handle(), CB_SETEDITSEL, 0, LPARAM(editSelection));
+    if (windowText(handle()) == toWide(model().text())) {
+      selectInListOnly(index);
+    } else {
+      const auto editSelection = static_cast<DWORD>(SendMessageW(handle(), CB_GETEDITSEL, 0, 0));
+      SendMessageW(handle(), CB_SETCURSEL, WPARAM(index), 0);
+      if (hasFocus()) SendMessageW(handle(), CB_SETEDITSEL, 0, LPARAM(editSelection));
+    }
   }
   // Selecting nothing empties the edit field; the model's text is what it shows.
-  showText(handle(), model().text());
+  showText(handle(), field(), model().text());
+}
+
+void ComboBoxView::selectInListOnly(int index) {
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof(info);
+  if (GetComboBoxInfo(handle(), &info) && info.hwndList != nullptr) {
+    SendMessageW(info.hwndList, LB_SETCURSEL, WPARAM(index), 0);
+  }
+}
+
+HWND ComboBoxView::field() const {
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof(info);
+  return GetComboBoxInfo(handle(), &info) ? info.hwndItem : nullptr;
 }
 
 bool ComboBoxView::hasFocus() const {
@@ -174,6 +212,11 @@ void ComboBoxView::userAction(UINT message, WPARAM wParam, LPARAM) {
     case CBN_EDITCHANGE:
       model().edit(fromWide(windowText(handle())));
       break;
+    case CBN_KILLFOCUS:
+      // As in the system's dialogs: a field the focus left shows no highlight, so that only the
+      // focused field looks focused.
+      SendMessageW(handle(), CB_SETEDITSEL, 0, MAKELPARAM(-1, 0));
+      return;
     default:
       return;
   }
