@@ -120,8 +120,8 @@ class FileLayer {
   // Takes the exclusive lock that copies of the program share on the existing save file at
   // `path`, without waiting: while one copy holds it, the others keep off the file, so that each
   // reads, changes and writes back the file in turn. 0 when taken (`out` then holds it until
-  // unlock()), lockedElsewhere when another holds it, another reason (ENOENT, EACCES ...) when
-  // the file cannot be locked at all. Only a program that may write the file can hold the lock:
+  // unlock()), lockedElsewhere when another holds it, another reason (ENOENT, EACCES, EAGAIN for
+  // another program's lease ...) when the file cannot be locked at all: then it is not saved. Only a program that may write the file can hold the lock:
   // a lock in the way that needs no more than the right to read (a read lock) is not waited for,
   // and 0 is returned without the lock, so that no mere reader can delay or refuse a save. The
   // lock is advisory: it holds off only those who ask for it. It goes when its holder ends,
