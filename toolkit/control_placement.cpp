@@ -43,6 +43,12 @@ PixelRect widenedToFit(const PixelRect& designed, double needed, double room, Wi
   return shown;
 }
 
+double checkedButtonNeeds(double designedWidth, double glyph, double text,
+                          double averageCharacter) {
+  if (text <= 0 || designedWidth - glyph < averageCharacter) return 0;
+  return glyph + text;
+}
+
 bool widens(const Control& control, Widening& widening) {
   switch (control.kind()) {
     case Kind::CommandButton:

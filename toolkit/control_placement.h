@@ -27,6 +27,10 @@ PixelRect widenedToFit(const PixelRect& designed, double needed, double room, Wi
 // needs `needed` device pixels and its container's inside is `room` wide: both rules above.
 PixelRect placementOf(const Control& control, double scale, double needed, double room);
 
+// The width a check or option button's caption needs beside its glyph; none where the design
+// leaves less than a character beside the glyph: it meant the glyph alone (the slot buttons).
+double checkedButtonNeeds(double designedWidth, double glyph, double text, double averageCharacter);
+
 // How a kind of control widens; a kind that never does (lists, sliders …) has none.
 bool widens(const Control& control, Widening& widening);
 

@@ -3,10 +3,12 @@
 #include <QStylePainter>
 #include <optional>
 
+#include "toolkit/control_placement.h"
 #include "toolkit/painting.h"
 #include "toolkit/qt/accessibility.h"
 #include "toolkit/qt/colours.h"
 #include "toolkit/qt/control_views.h"
+#include "toolkit/qt/geometry.h"
 #include "toolkit/qt/strings.h"
 
 namespace tk::qt {
@@ -48,6 +50,26 @@ class ColouredFaceButton : public QPushButton {
   std::optional<QColor> face_;
 };
 
+// The caption without its access key's "&", with a frame's two pixels and a pixel of air each
+// side.
+double CommandButtonView::neededWidth() const {
+  QString caption = widget()->text();
+  caption.replace(QLatin1String("&&"), QLatin1String("\x01")).remove(u'&').replace(u'\x01', u'&');
+  return widget()->fontMetrics().horizontalAdvance(caption) + 2 * (2 + 1);
+}
+
+double checkedButtonWidth(const QAbstractButton& button, const Control& control) {
+  const bool radio = qobject_cast<const QRadioButton*>(&button) != nullptr;
+  const QStyle& style = *button.style();
+  const int glyph =
+      style.pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth) +
+      style.pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing
+                              : QStyle::PM_CheckBoxLabelSpacing);
+  const QFontMetrics metrics = button.fontMetrics();
+  return checkedButtonNeeds(toPixels(control.bounds().width), glyph,
+                            metrics.horizontalAdvance(button.text()), metrics.averageCharWidth());
+}
+
 CommandButtonView::CommandButtonView(CommandButton& button, QWidget* parent)
     : ViewOf(button, parent) {
   // Enter presses the focused button, as Space does.
@@ -56,7 +78,10 @@ CommandButtonView::CommandButtonView(CommandButton& button, QWidget* parent)
 }
 
 void CommandButtonView::applyOwn(Property property) {
-  if (property == Property::Caption) widget()->setText(toQString(model().caption()));
+  if (property == Property::Caption) {
+    widget()->setText(toQString(model().caption()));
+    apply(Property::Bounds);  // the new caption may need another width
+  }
   if (property == Property::BackColour && model().graphical()) {
     const QColor face = toQColor(model().backColour());
     QPalette palette = widget()->palette();
@@ -79,6 +104,7 @@ void CheckBoxView::applyOwn(Property property) {
   switch (property) {
     case Property::Caption:
       widget()->setText(toQString(model().caption()));
+      apply(Property::Bounds);  // the new caption may need another width
       break;
     case Property::BackColour:
       showBackColour(*widget(), model().backColour());
@@ -106,6 +132,7 @@ void OptionButtonView::applyOwn(Property property) {
   switch (property) {
     case Property::Caption:
       widget()->setText(toQString(model().caption()));
+      apply(Property::Bounds);  // the new caption may need another width
       break;
     case Property::BackColour:
       showBackColour(*widget(), model().backColour());

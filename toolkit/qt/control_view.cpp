@@ -1,5 +1,6 @@
 #include <QSignalBlocker>
 
+#include "toolkit/control_placement.h"
 #include "toolkit/qt/accessibility.h"
 #include "toolkit/qt/colours.h"
 #include "toolkit/qt/container_widgets.h"
@@ -22,8 +23,8 @@ void ControlView::apply(Property property) {
   const QSignalBlocker blocker(widget_);
   switch (property) {
     case Property::Bounds:
-      widget_->setGeometry(toPixels(control_.bounds()));
-      applyOwn(property);  // a view may need more room than designed
+      widget_->setGeometry(shownGeometry());
+      applyOwn(property);
       break;
     case Property::Visible:
       widget_->setVisible(control_.visible());
@@ -41,6 +42,13 @@ void ControlView::apply(Property property) {
       applyOwn(property);
       break;
   }
+}
+
+// The design's place, by the toolkit's placement rule for the width the caption or text needs.
+QRect ControlView::shownGeometry() const {
+  const Container& container = *control_.parent();
+  const double inside = toPixels(container.bounds().width) - (container.kind() == Kind::Frame);
+  return toQRect(placementOf(control_, 1, neededWidth(), inside));
 }
 
 QString ControlView::accessibleName() const { return toQString(control_.accessibleName()); }

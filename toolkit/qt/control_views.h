@@ -49,8 +49,13 @@ class ControlView {
   virtual void applyOwn(Property property) = 0;
   // What assistive technology calls the control: the model's accessible name.
   virtual QString accessibleName() const;
+  // How wide the caption or text is with what the widget needs around it; 0 where the design's
+  // width always does.
+  virtual double neededWidth() const { return 0; }
 
  private:
+  QRect shownGeometry() const;
+
   Control& control_;
   QWidget* widget_;
 };
@@ -71,12 +76,16 @@ class ViewOf : public ControlView {
   Widget* widget() const { return static_cast<Widget*>(ControlView::widget()); }
 };
 
+// The width a check box's or option button's caption needs beside its indicator.
+double checkedButtonWidth(const QAbstractButton& button, const Control& control);
+
 class CommandButtonView : public ViewOf<CommandButton, ColouredFaceButton> {
  public:
   CommandButtonView(CommandButton& button, QWidget* parent);
 
  protected:
   void applyOwn(Property property) override;
+  double neededWidth() const override;
 };
 
 class CheckBoxView : public ViewOf<CheckBox, QCheckBox> {
@@ -85,6 +94,7 @@ class CheckBoxView : public ViewOf<CheckBox, QCheckBox> {
 
  protected:
   void applyOwn(Property property) override;
+  double neededWidth() const override { return checkedButtonWidth(*widget(), model()); }
 };
 
 // Qt's own exclusion is off: the model clears the other buttons of the group, and the view of
@@ -95,6 +105,7 @@ class OptionButtonView : public ViewOf<OptionButton, QRadioButton> {
 
  protected:
   void applyOwn(Property property) override;
+  double neededWidth() const override { return checkedButtonWidth(*widget(), model()); }
 };
 
 class TextBoxView : public ViewOf<TextBox, QLineEdit> {
@@ -105,7 +116,7 @@ class TextBoxView : public ViewOf<TextBox, QLineEdit> {
   void applyOwn(Property property) override;
 
  private:
-  void fitText();
+  double neededWidth() const override;
 };
 
 class ComboBoxView : public ViewOf<ComboBox, QComboBox> {

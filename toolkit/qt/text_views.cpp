@@ -26,19 +26,16 @@ void TextBoxView::applyOwn(Property property) {
     const std::size_t limit = model().maxLength();
     widget()->setMaxLength(limit > 0 ? static_cast<int>(limit) : noLimit);
   }
-  if (property == Property::Bounds) fitText();
   if (property != Property::Text) return;
   const QString text = toQString(model().text());
   if (widget()->text() != text) widget()->setText(text);  // leaves the cursor alone when equal
-  fitText();
+  apply(Property::Bounds);                                // the new text may need another width
 }
 
 // A box as narrow as the design's alarm boxes has too little room for three wide characters in
-// the system's font, and would scroll its first one out of sight: a text wider than the room
-// widens the box, as far as its container allows.
-void TextBoxView::fitText() {
+// the system's font, and would scroll its first one out of sight.
+double TextBoxView::neededWidth() const {
   QLineEdit* field = widget();
-  const QRect designed = toPixels(model().bounds());
   QStyleOptionFrame option;
   option.initFrom(field);
   option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
@@ -48,10 +45,7 @@ void TextBoxView::fitText() {
   // A line edit keeps two pixels clear each side of its text; one more for the caret.
   constexpr int lineEditMargin = 2;
   const int overhead = field->width() - contents.width() + 2 * lineEditMargin + 1;
-  const int needed = field->fontMetrics().horizontalAdvance(field->text()) + overhead;
-  const int room = field->parentWidget() ? field->parentWidget()->width() - designed.x() : needed;
-  const int width = std::max(designed.width(), std::min(needed, room));
-  if (width != field->width()) field->resize(width, field->height());
+  return field->fontMetrics().horizontalAdvance(field->text()) + overhead;
 }
 
 ComboBoxView::ComboBoxView(ComboBox& box, QWidget* parent) : ViewOf(box, parent) {

@@ -3,6 +3,7 @@
 #include <map>
 #include <utility>
 
+#include "toolkit/control_placement.h"
 #include "toolkit/painting.h"
 #include "toolkit/win32/accessibility.h"
 #include "toolkit/win32/comctl.h"
@@ -78,17 +79,8 @@ CommandButtonView::CommandButtonView(CommandButton& button, FormWindow& window, 
              createControlWindow(L"BUTTON", WS_TABSTOP | commandButtonStyle(button), 0, parent,
                                  window)) {}
 
-// A caption wider than the design's button, in a system font wider than the design's, widens
-// the button evenly on both sides, as far as its container allows: it is centred on the face.
-PixelRect CommandButtonView::shownBounds(const PixelRect& designed) {
-  const int needed = textWidthOf(handle()) + 4 * GetSystemMetrics(SM_CXEDGE);
-  if (needed <= designed.width) return designed;
-  const double room = innerWidthOf(*model().parent(), window().scale());
-  PixelRect shown = designed;
-  shown.width = std::min<double>(needed, room);
-  shown.left = std::clamp(designed.left - std::floor((shown.width - designed.width) / 2), 0.0,
-                          room - shown.width);
-  return shown;
+double CommandButtonView::neededWidth() {
+  return textWidthOf(handle()) + 4 * GetSystemMetrics(SM_CXEDGE);
 }
 
 void CommandButtonView::applyOwn(Property property) {
@@ -196,21 +188,19 @@ void CheckedButtonView<Model>::showToldCheck() {
 }
 
 // A caption the design gives room to is shown whole, also where the system's font is wider than
-// the one the design was drawn with (Wine's is): the window grows to the caption's width, up to
-// its container's edge. A design that leaves less than a character beside the glyph meant the
-// glyph alone (the slot buttons), and keeps it. Measured each time the window is placed, in the
-// font it has then, so a new DPI measures anew.
+// the one the design was drawn with (Wine's is). A design that leaves less than a character
+// beside the glyph meant the glyph alone (the slot buttons), and keeps it. Measured each time the
+// window is placed, in the font it has then, so a new DPI measures anew.
 template <typename Model>
-PixelRect CheckedButtonView<Model>::shownBounds(const PixelRect& designed) {
+double CheckedButtonView<Model>::neededWidth() {
   glyphOnly_ = this->model().caption().empty();
-  if (glyphOnly_) return designed;
+  if (glyphOnly_) return 0;
   const CaptionWidths caption = captionWidthsOf(this->handle(), this->window().dpi());
-  glyphOnly_ = designed.width - caption.glyph < caption.averageCharacter;
-  if (glyphOnly_) return designed;
-  PixelRect shown = designed;
-  const double room = innerWidthOf(*this->model().parent(), this->window().scale()) - designed.left;
-  shown.width = std::max(designed.width, std::min<double>(caption.glyph + caption.text, room));
-  return shown;
+  const double designed = toPixels(this->model().bounds().width, this->window().scale());
+  const double needed =
+      checkedButtonNeeds(designed, caption.glyph, caption.text, caption.averageCharacter);
+  glyphOnly_ = needed == 0;
+  return needed;
 }
 
 // The system draws the focus around the caption, which a glyph-only button does not show: the

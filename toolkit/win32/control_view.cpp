@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "toolkit/accessible_text.h"
+#include "toolkit/control_placement.h"
 #include "toolkit/painting.h"
 #include "toolkit/view_building.h"
 #include "toolkit/win32/accessibility.h"
@@ -21,33 +22,6 @@ namespace {
 std::unordered_map<HWND, ControlView*>& viewOfWindow() {
   static std::unordered_map<HWND, ControlView*> views;
   return views;
-}
-
-// The design lets a few windowed controls overlap a sibling by a single design pixel (the top
-// slot buttons over Load, the slider over the Load/Save frame). A native window fills its whole
-// rectangle, so the smaller one would cut the other's edge or border: it gives way by that much.
-Rect clearOfWindowedSiblings(const Control& control) {
-  constexpr Twips sliver = twipsPerPixel;
-  Rect shown = control.bounds();
-  const auto area = [](const Rect& r) { return double(r.width) * double(r.height); };
-  for (const Control* sibling : control.parent()->children()) {
-    if (sibling == &control || !sibling->windowed()) continue;
-    const Rect other = sibling->bounds();
-    if (area(other) < area(shown)) continue;
-    const Twips left = std::max(shown.left, other.left);
-    const Twips top = std::max(shown.top, other.top);
-    const Twips overlapWidth = std::min(shown.left + shown.width, other.left + other.width) - left;
-    const Twips overlapHeight = std::min(shown.top + shown.height, other.top + other.height) - top;
-    if (overlapWidth <= 0 || overlapHeight <= 0) continue;
-    if (overlapHeight <= sliver && overlapHeight < overlapWidth) {
-      if (top == shown.top) shown.top += overlapHeight;
-      shown.height -= overlapHeight;
-    } else if (overlapWidth <= sliver) {
-      if (left == shown.left) shown.left += overlapWidth;
-      shown.width -= overlapWidth;
-    }
-  }
-  return shown;
 }
 
 }  // namespace
@@ -96,7 +70,7 @@ void ControlView::apply(Property property) {
   const bool wasApplying = std::exchange(applying_, true);
   switch (property) {
     case Property::Bounds:
-      place(shownBounds(pixelRect(clearOfWindowedSiblings(control_), window_.scale())));
+      place(shownBounds());
       break;
     case Property::Visible:
       // Each call is a trip to the window system: made only for a change.
@@ -169,6 +143,11 @@ int textWidthOf(HWND handle, UINT format) {
   RECT text{};
   DrawTextW(dc, caption.c_str(), -1, &text, DT_CALCRECT | DT_SINGLELINE | format);
   return int(text.right - text.left);
+}
+
+PixelRect ControlView::shownBounds() {
+  const double scale = window_.scale();
+  return placementOf(control_, scale, neededWidth(), innerWidthOf(*control_.parent(), scale));
 }
 
 int innerWidthOf(const Container& container, double scale) {

@@ -52,8 +52,12 @@ class ControlView {
   // What a property means for the kind, after the common ones (bounds, visibility, enabling,
   // accessibility) are shown here.
   virtual void applyOwn(Property property) = 0;
-  // Where the window is placed for the design's place in pixels at the window's DPI.
-  virtual PixelRect shownBounds(const PixelRect& designed) { return designed; }
+  // Where the window is placed, in pixels at the window's DPI: the design's place, by the
+  // toolkit's placement rule for the width its caption or text needs.
+  virtual PixelRect shownBounds();
+  // How wide the caption or text is with what the control needs around it; 0 where the
+  // design's width always does.
+  virtual double neededWidth() { return 0; }
   virtual void userAction(UINT message, WPARAM wParam, LPARAM lParam) = 0;
   // After the window class has answered a message sent to the control's own window.
   virtual void answered(UINT, WPARAM) {}
@@ -112,7 +116,7 @@ class CommandButtonView : public ViewOf<CommandButton> {
  protected:
   void applyOwn(Property property) override;
   void userAction(UINT message, WPARAM wParam, LPARAM lParam) override;
-  PixelRect shownBounds(const PixelRect& designed) override;
+  double neededWidth() override;
 };
 
 // The check box and the option button: a box or circle with a caption on their back colour.
@@ -125,7 +129,7 @@ class CheckedButtonView : public ViewOf<Model> {
   CheckedButtonView(Model& model, FormWindow& window, HWND parent, DWORD buttonStyle);
   void applyOwn(Property property) override;
   void userAction(UINT message, WPARAM wParam, LPARAM lParam) override;
-  PixelRect shownBounds(const PixelRect& designed) override;
+  double neededWidth() override;
   void answered(UINT message, WPARAM wParam) override;
 
  private:
@@ -157,7 +161,7 @@ class TextBoxView : public ViewOf<TextBox> {
  protected:
   void applyOwn(Property property) override;
   void userAction(UINT message, WPARAM wParam, LPARAM lParam) override;
-  PixelRect shownBounds(const PixelRect& designed) override;
+  double neededWidth() override;
 
  private:
   int fieldOverhead() const;
@@ -247,7 +251,7 @@ class FocusStopView : public ControlView {
  protected:
   void applyOwn(Property) override {}
   void userAction(UINT, WPARAM, LPARAM) override {}
-  PixelRect shownBounds(const PixelRect& designed) override;
+  PixelRect shownBounds() override;
   void answered(UINT message, WPARAM wParam) override;
 
  private:

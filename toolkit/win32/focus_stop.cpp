@@ -20,7 +20,8 @@ FocusStopView::FocusStopView(Control& control, FormWindow& window, HWND parent)
     : ControlView(control, window, createFocusStopWindow(window, parent)) {}
 
 // No size: a window over the control would hide the container's painting of it.
-PixelRect FocusStopView::shownBounds(const PixelRect& designed) {
+PixelRect FocusStopView::shownBounds() {
+  const PixelRect designed = pixelRect(control().bounds(), window().scale());
   return {designed.left, designed.top, 0, 0};
 }
 

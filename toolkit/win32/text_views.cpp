@@ -64,15 +64,10 @@ void TextBoxView::showFromFirstCharacter() {
 // boxes too little room for "-59" in the system's font (it scrolls to "59"): one pixel each
 // keeps the text off the edges. A text wider still widens the box, as far as its container
 // allows. Measured each time the box is placed, in the font it has then.
-PixelRect TextBoxView::shownBounds(const PixelRect& designed) {
+double TextBoxView::neededWidth() {
   SendMessageW(handle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
   const int caret = 1;
-  const int needed = textWidthOf(handle(), DT_NOPREFIX) + caret + fieldOverhead();
-  if (needed <= designed.width) return designed;
-  PixelRect shown = designed;
-  const double room = innerWidthOf(*model().parent(), window().scale()) - designed.left;
-  shown.width = std::max(designed.width, std::min<double>(needed, room));
-  return shown;
+  return textWidthOf(handle(), DT_NOPREFIX) + caret + fieldOverhead();
 }
 
 // How much narrower the area the text is laid out in is than the window: its edges and margins.
