@@ -432,7 +432,10 @@ def colour_chosen_by_ear(orca):
     mark = orca.mark()
     key("space")
     orca.wait_for("the colour dialog", r"colour", mark)
-    time.sleep(2)
+    # The swatch the dialog opens on, heard before the arrows move: a busy Orca says it late, and
+    # taken for the next one it would let an arrow's swatch go unheard.
+    orca.wait_for("the swatch under the cursor", COLOUR.pattern, mark)
+    time.sleep(1)
     heard = []
     for arrow in ("Right", "Down", "Right"):
         mark = orca.mark()
