@@ -266,6 +266,11 @@ def run(orca, program_process):
     check(not said, f"30 s of running say nothing, not {said}")
     check(not any("percent" in t for _, t in orca.heard), "the progress bar never speaks")
 
+    # Before the alarm: its blinking hides and shows the digital readout, and a reader that looked
+    # at the readout while it was hidden may keep it as not visible (Qt 6.4 tells readers only that
+    # it is showing again), leaving it out of flat review.
+    flat_review_matches_screen(orca)
+
     # An alarm set with the keyboard: Stop, Reset, On, 0:03, Start; announced once.
     mark = orca.mark()
     key("space")
@@ -302,7 +307,6 @@ def run(orca, program_process):
     check(len(said) == 1, f"the alarm announced once, not {said}")
     print("heard:", "; ".join(t for _, t in orca.heard if "notification" in t))
 
-    flat_review_matches_screen(orca)
     alarm_correction_spoken(orca)
     clear_saved_that_fails_told_once(orca)
     colour_chosen_by_ear(orca)
@@ -428,7 +432,10 @@ def colour_chosen_by_ear(orca):
     mark = orca.mark()
     key("space")
     orca.wait_for("the colour dialog", r"colour", mark)
-    time.sleep(2)
+    # The swatch the dialog opens on, heard before the arrows move: a busy Orca says it late, and
+    # taken for the next one it would let an arrow's swatch go unheard.
+    orca.wait_for("the swatch under the cursor", COLOUR.pattern, mark)
+    time.sleep(1)
     heard = []
     for arrow in ("Right", "Down", "Right"):
         mark = orca.mark()
