@@ -23,8 +23,8 @@ std::optional<LapSeries::Refusal> LapSeries::take(Milliseconds now, std::int16_t
   if (laps_.size() >= maxLaps) return Refusal::full;
   const Hundredths split = runningTime(now) / 10;
   const Hundredths previous = laps_.empty() ? 0 : laps_.back().split;
-  laps_.push_back({static_cast<int>(laps_.size()) + 1, split - previous, split, shownMinutes,
-                   shownSeconds});
+  laps_.push_back(
+      {static_cast<int>(laps_.size()) + 1, split - previous, split, shownMinutes, shownSeconds});
   const std::size_t newest = laps_.size() - 1;
   if (laps_[newest].lapTime < laps_[fastest_].lapTime) fastest_ = newest;
   if (laps_[newest].lapTime > laps_[slowest_].lapTime) slowest_ = newest;

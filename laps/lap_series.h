@@ -19,9 +19,9 @@ using Milliseconds = std::int64_t;
 using Hundredths = std::int64_t;
 
 struct Lap {
-  int number = 0;           // 1 for the first lap of the series
-  Hundredths lapTime = 0;   // since the previous lap, or since the series began
-  Hundredths split = 0;     // running time since the series began
+  int number = 0;                 // 1 for the first lap of the series
+  Hundredths lapTime = 0;         // since the previous lap, or since the series began
+  Hundredths split = 0;           // running time since the series began
   std::int16_t shownMinutes = 0;  // the reading the window showed
   std::int16_t shownSeconds = 0;
 };

@@ -8,7 +8,9 @@ namespace laps {
 namespace {
 
 std::string twoDigits(long long value) {
-  return (value < 10 ? "0" : "") + std::to_string(value);
+  std::string text = std::to_string(value);
+  if (text.size() < 2) text.insert(text.begin(), '0');
+  return text;
 }
 
 // Times are never negative; one that was would read as 0 rather than as nonsense.
@@ -77,8 +79,8 @@ std::string clipboardText(const LapSeries& series) {
 }
 
 std::string csvText(const LapSeries& series) {
-  std::string text = csvRow({"Lap", "Lap time (s)", "Lap time", "Split (s)", "Split",
-                             "Reading", "Mark"});
+  std::string text =
+      csvRow({"Lap", "Lap time (s)", "Lap time", "Split (s)", "Split", "Reading", "Mark"});
   for (std::size_t i = 0; i < series.laps().size(); ++i) {
     const Lap& lap = series.laps()[i];
     text += csvRow({std::to_string(lap.number), secondsText(lap.lapTime), timeText(lap.lapTime),

@@ -34,7 +34,8 @@ std::filesystem::path fromU8(const std::string& text) {
 std::string resolvedFolderOf(const std::string& path) {
   std::error_code ignored;
   const std::filesystem::path whole = std::filesystem::absolute(fromU8(path), ignored);
-  const std::filesystem::path folder = std::filesystem::weakly_canonical(whole.parent_path(), ignored);
+  const std::filesystem::path folder =
+      std::filesystem::weakly_canonical(whole.parent_path(), ignored);
   return u8(folder / whole.filename());
 }
 

@@ -1,6 +1,8 @@
 // Writing an exported file whole or not at all, on real files: a new file, a replaced one that
 // keeps its mode, the user's own link followed, and the names an export must leave alone.
 
+#include "laps/whole_file.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -11,7 +13,6 @@
 #include <string>
 
 #include "faulty_file_layer.h"
-#include "laps/whole_file.h"
 #include "toolkit/testing/temp_folder.h"
 
 namespace {
@@ -69,17 +70,17 @@ TEST_F(WholeFile, FollowsTheUsersOwnLinkAndLinkedFolders) {
 
 TEST_F(WholeFile, AFailureAtAnyStepLeavesTheOldFileAndNoTemporaryOne) {
   const fs::path path = folder.path() / "laps.csv";
-  for (store_test::Step step : {store_test::Step::createNew, store_test::Step::write,
-                                store_test::Step::sync, store_test::Step::close,
-                                store_test::Step::rename}) {
+  for (store_test::Step step :
+       {store_test::Step::createNew, store_test::Step::write, store_test::Step::sync,
+        store_test::Step::close, store_test::Step::rename}) {
     writeText(path, "old");
     store_test::FaultyFileLayer faulty;
     faulty.failAt(step, ENOSPC);
     const store::FileResult result =
         laps::writeWholeFile(faulty, path.string(), "new content", "the laps");
     EXPECT_FALSE(result) << static_cast<int>(step);
-    EXPECT_EQ(result.message(), "Could not export the laps to \"" + path.string() +
-                                    "\": No space left on device.");
+    EXPECT_EQ(result.message(),
+              "Could not export the laps to \"" + path.string() + "\": No space left on device.");
     EXPECT_EQ(contentOf(path), "old");
     EXPECT_EQ(namesInFolder(), 1u);
   }
@@ -114,8 +115,8 @@ TEST_F(WholeFile, LeavesAloneWhatAnExportMustNotReplace) {
 TEST_F(WholeFile, AMissingFolderIsNamedInTheMessage) {
   const fs::path path = folder.path() / "gone" / "laps.csv";
   const store::FileResult result = write(path, "x");
-  EXPECT_EQ(result.message(), "Could not export the laps to \"" + path.string() +
-                                  "\": No such file or directory.");
+  EXPECT_EQ(result.message(),
+            "Could not export the laps to \"" + path.string() + "\": No such file or directory.");
 }
 
 }  // namespace
