@@ -6,6 +6,7 @@
 #include "toolkit/qt/control_views.h"
 #include "toolkit/qt/geometry.h"
 #include "toolkit/qt/strings.h"
+#include "toolkit/qt/table_views.h"
 
 namespace tk::qt {
 
@@ -75,6 +76,8 @@ std::unique_ptr<ControlView> makeView(Control& control, QWidget* parent) {
       return viewOf<SliderView>(control, parent);
     case Kind::PictureBox:
       return viewOf<PictureBoxView>(control, parent);
+    case Kind::Table:
+      return viewOf<TableView>(control, parent);
     default:
       return nullptr;
   }

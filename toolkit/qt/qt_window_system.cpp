@@ -10,11 +10,18 @@ QtWindowSystem::QtWindowSystem() = default;
 
 QtWindowSystem::~QtWindowSystem() { clear(); }
 
-void QtWindowSystem::show(Form& form) { windowFor(form).present(); }
+void QtWindowSystem::show(Form& form) {
+  const bool opening = windowOf(form) == nullptr;
+  FormWindow& window = windowFor(form);
+  const auto place = places_.find(form.name());
+  if (opening && place != places_.end() && !form.manualPosition) window.move(place->second);
+  window.present();
+}
 
 void QtWindowSystem::unload(Form& form) {
   std::unique_ptr<FormWindow> window = take(form);
   if (!window) return;
+  if (window->isVisible()) places_[form.name()] = window->pos();
   window->detach();
   window->hide();
   // Unloading often happens inside the window's own event (its OK button, its close box), so
