@@ -12,7 +12,8 @@ namespace tk::qt {
 
 class TableRows : public QAbstractTableModel {
  public:
-  explicit TableRows(const Table& table, QObject* parent) : QAbstractTableModel(parent), table_(table) {}
+  explicit TableRows(const Table& table, QObject* parent)
+      : QAbstractTableModel(parent), table_(table) {}
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;

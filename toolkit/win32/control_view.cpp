@@ -9,6 +9,7 @@
 #include "toolkit/win32/control_views.h"
 #include "toolkit/win32/form_window.h"
 #include "toolkit/win32/graphical_painter.h"
+#include "toolkit/win32/table_views.h"
 #include "toolkit/win32/wide_strings.h"
 
 namespace tk::win32 {
@@ -210,6 +211,8 @@ std::unique_ptr<ControlView> makeView(Control& control, FormWindow& window, HWND
       return viewOf<SliderView>(control, window, parent);
     case Kind::PictureBox:
       return viewOf<PictureBoxView>(control, window, parent);
+    case Kind::Table:
+      return viewOf<TableView>(control, window, parent);
     default:
       return nullptr;
   }

@@ -47,11 +47,23 @@ Win32WindowSystem::~Win32WindowSystem() {
   if (comStarted_) CoUninitialize();
 }
 
-void Win32WindowSystem::show(Form& form) { windowFor(form).present(); }
+void Win32WindowSystem::show(Form& form) {
+  const bool opening = windowOf(form) == nullptr;
+  FormWindow& window = windowFor(form);
+  const auto place = places_.find(form.name());
+  if (opening && place != places_.end() && !form.manualPosition) {
+    SetWindowPos(window.handle(), nullptr, place->second.x, place->second.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  window.present();
+}
 
 void Win32WindowSystem::unload(Form& form) {
   std::unique_ptr<FormWindow> window = take(form);
   if (!window) return;
+  if (RECT outer; IsWindowVisible(window->handle()) && GetWindowRect(window->handle(), &outer)) {
+    places_[form.name()] = {outer.left, outer.top};
+  }
   window->detach();
   unloaded_.push_back(std::move(window));
   PostMessageW(messageWindow_, destroyUnloadedMessage, 0, 0);

@@ -10,7 +10,9 @@
 
 #include <windows.h>
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "toolkit/form_windows.h"
@@ -32,6 +34,9 @@ class Win32WindowSystem : public WindowSystem, public FormWindows<FormWindow> {
   void askForAttention(Form& form) override;
 
  private:
+  // Where each form's window was when it was last unloaded, by the form's name: a window opened
+  // again within a run comes back where the user left it.
+  std::map<std::string, POINT> places_;
   static LRESULT CALLBACK keyHook(int code, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK messageWindowProc(HWND, UINT, WPARAM, LPARAM);
   bool translateKey(MSG& message);
