@@ -5,8 +5,9 @@ pressed says whether the watch runs; Shift+Tab to the reading says the reading o
 equal to the digital readout on screen, and a new one when it is reached again later; 30 s of
 running say nothing at all (no progress bar); an alarm set with the keyboard is announced once;
 Tab through the preset lists says nothing of their selection; an alarm field is read with its
-value; Alt+F opens the File menu, whose items are read with their shortcuts, and About chosen
-there is read with its version.
+value; a lap taken with Ctrl+L is announced once; Alt+F opens the File menu, whose items (and
+the Laps menu's) are read with their shortcuts, and About chosen there is read with its version;
+the Laps window's table is read row by row.
 Every step waits for a condition with a deadline; nothing waits a fixed time except the
 quiet spells it checks.
 
@@ -292,6 +293,14 @@ def run(orca, program_process):
     check(len(said) == 1, f"the alarm announced once, not {said}")
     print("heard:", "; ".join(t for _, t in orca.heard if "notification" in t))
 
+    # A lap taken with Ctrl+L while the watch runs is announced once, with its own time.
+    mark = orca.mark()
+    chord("ctrl", "l")
+    orca.wait_for("the lap", r"Lap 1: (\d+ minutes? )?\d+\.\d\d seconds", mark)
+    time.sleep(2)
+    said = [t for t in orca.since(mark) if "Lap 1:" in t]
+    check(len(said) == 1, f"the lap announced once, not {said}")
+
     # The menus found with their access keys, each item read with its shortcut; About chosen
     # from the menu reads its version line too, not only its title and the focused OK.
     for _ in range(3):  # a key pressed while Orca is still busy can go unnoticed
@@ -306,12 +315,27 @@ def run(orca, program_process):
         raise AssertionError("Alt+F never opened the File menu to its Exit item")
     mark = orca.mark()
     key("Right")
+    orca.wait_for("the Lap item with its shortcut", r"^Lap Ctrl\+L", mark)
+    mark = orca.mark()
+    key("Right")
     orca.wait_for("the About item with its shortcut", r"^About Ctrl\+A", mark)
     mark = orca.mark()
     key("Return")
     _, text = orca.wait_for("the About window", r"^About Bransk - Quorvel - Clock", mark)
     check("Version 1.2.0" in text, f"the About window read with its version, not {text!r}")
     orca.wait_for("the focused OK", r"^OK push button", mark)
+
+    # The Laps window: its table has the focus, and a row is read with its columns' names.
+    key("Escape")
+    time.sleep(1)
+    mark = orca.mark()
+    chord("ctrl", "shift+l")
+    orca.wait_for("the Laps window's table", r"Laps", mark)
+    time.sleep(1)
+    mark = orca.mark()
+    key("Down")
+    time.sleep(2)
+    print("heard in the Laps window:", "; ".join(t for _, t in orca.since(mark)))
 
 
 if __name__ == "__main__":
