@@ -22,9 +22,8 @@ constexpr int heldLaps = 10000;
 struct QtShownPlatform {
   tk::testing::TestPlatform tp;
   tk::qt::QtWindowSystem windows;
-  tk::Platform platform{tp.loop,      windows,      tp.messages, tp.colours,
-                        tp.files,     tp.processes, tp.registry, tp.platform.app,
-                        &tp.clipboard, &tp.saveDialog};
+  tk::Platform platform{tp.loop,      windows,     tp.messages,     tp.colours,    tp.files,
+                        tp.processes, tp.registry, tp.platform.app, &tp.clipboard, &tp.saveDialog};
 };
 
 void lapWithLapsWindowOpen(benchmark::State& state, bool paint) {

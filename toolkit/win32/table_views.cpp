@@ -1,5 +1,6 @@
 #include "toolkit/win32/table_views.h"
 
+#include "toolkit/win32/accessibility.h"
 #include "toolkit/win32/comctl.h"
 #include "toolkit/win32/form_window.h"
 #include "toolkit/win32/wide_strings.h"
@@ -53,9 +54,17 @@ void TableView::followChange() {
   if (added && count > 0) SendMessageW(handle(), LVM_ENSUREVISIBLE, WPARAM(count - 1), FALSE);
 }
 
-// The list view asks for a cell's text when a reader reads a row (and for its own use).
+// The list view asks for a cell's text when a reader reads a row (and for its own use). A row
+// the arrows reach is told to readers as focused, as a list box's is: Wine's list view tells
+// only that the list took the focus.
 void TableView::userAction(UINT message, WPARAM, LPARAM lParam) {
   if (message != WM_NOTIFY) return;
+  const auto& changed = *reinterpret_cast<const NMLISTVIEW*>(lParam);
+  if (changed.hdr.code == LVN_ITEMCHANGED && (changed.uNewState & LVIS_FOCUSED) &&
+      !(changed.uOldState & LVIS_FOCUSED)) {
+    tellFocusedRow();
+    return;
+  }
   auto& info = *reinterpret_cast<NMLVDISPINFOW*>(lParam);
   if (info.hdr.code != LVN_GETDISPINFOW || !(info.item.mask & LVIF_TEXT)) return;
   const auto row = static_cast<std::size_t>(info.item.iItem);
@@ -63,6 +72,16 @@ void TableView::userAction(UINT message, WPARAM, LPARAM lParam) {
   if (row >= model().rowCount() || column >= model().columns().size()) return;
   cellText_ = toWide(model().cell(row, column));
   lstrcpynW(info.item.pszText, cellText_.c_str(), info.item.cchTextMax);
+}
+
+void TableView::answered(UINT message, WPARAM) {
+  if (message == WM_SETFOCUS) tellFocusedRow();
+}
+
+void TableView::tellFocusedRow() {
+  const auto row =
+      static_cast<long>(SendMessageW(handle(), LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED));
+  if (row >= 0 && GetFocus() == handle()) notifyRowFocus(handle(), row);
 }
 
 void TableView::draw(const DRAWITEMSTRUCT& item) {

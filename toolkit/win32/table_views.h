@@ -18,8 +18,10 @@ class TableView : public ViewOf<Table> {
  protected:
   void applyOwn(Property property) override;
   void userAction(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void answered(UINT message, WPARAM wParam) override;
 
  private:
+  void tellFocusedRow();
   void addColumns();
   void followChange();
 
