@@ -363,6 +363,10 @@ wait_for 100 windows_named '^Laps$' > /dev/null || fail "Ctrl+Shift+L opened no 
 laps=$(windows_named '^Laps$' | head -n 1)
 sleep 1
 screenshot "$output/laps_window_exe.png"
+# A reader gets each row with its columns' names.
+"$wine_run" --keep-display "$reader" Laps > "$work/laps_tree.txt" 2>&1
+grep -qP '^list item\tLap: 2, Lap time: \d+:\d\d\.\d\d, Split: ' "$work/laps_tree.txt" ||
+  fail "a reader does not get the laps' rows with their columns' names: $(cat "$work/laps_tree.txt")"
 xdotool windowfocus --sync "$laps"
 xdotool key --clearmodifiers ctrl+c
 clipboard_text() {
