@@ -327,6 +327,8 @@ def run(orca, program_process):
 
     # The Laps window: its table has the focus, and a row is read with its columns' names.
     key("Escape")
+    # Without a window manager nobody gives the main window the keyboard back.
+    subprocess.run(["xdotool", "windowfocus", "--sync", window_id], check=True, timeout=20)
     time.sleep(1)
     mark = orca.mark()
     chord("ctrl", "shift+l")
@@ -334,8 +336,11 @@ def run(orca, program_process):
     time.sleep(1)
     mark = orca.mark()
     key("Down")
-    time.sleep(2)
-    print("heard in the Laps window:", "; ".join(t for _, t in orca.since(mark)))
+    try:
+        orca.wait_for("a lap's row", r"\d+:\d\d\.\d\d", mark, 30)
+    finally:
+        time.sleep(1)
+        print("heard in the Laps window:", "; ".join(orca.since(mark)))
 
 
 if __name__ == "__main__":

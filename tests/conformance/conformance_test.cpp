@@ -39,8 +39,9 @@ constexpr int green(tk::Colour c) { return int((c >> 8) & 0xFF); }
 constexpr int blue(tk::Colour c) { return int((c >> 16) & 0xFF); }
 
 // A table shows what its source gives under its column titles, follows rows added and changed
-// one at a time and a source cleared, keeps its newest row in view, takes the focus in its place
-// in the tab order and passes Tab on, and reaches readers by its name.
+// one at a time and a source cleared, keeps its newest row in view (also in a window opened
+// anew), takes the focus in its place in the tab order and passes Tab on, and reaches readers by
+// its name.
 TEST_F(Conformance, ATableShowsItsSourceAndKeepsItsNewestRowInView) {
   tk::Form tableForm(ui.platform(), "frmTable", "Table", 4500, 3000);
   tk::Table table(tableForm, "tblRows", {{"Number", 1200}, {"Word", 2400}}, {150, 150, 4200, 1800},
@@ -79,6 +80,14 @@ TEST_F(Conformance, ATableShowsItsSourceAndKeepsItsNewestRowInView) {
   words.clear();
   table.setRowCount(0);
   EXPECT_EQ(ui.itemCount(table), 0);
+
+  // A window opened again on many rows shows the newest.
+  words.assign(150, "again");
+  table.setRowCount(words.size());
+  tableForm.unload();
+  ui.showActive(tableForm);
+  EXPECT_EQ(ui.itemCount(table), 150);
+  EXPECT_TRUE(ui.rowInView(table, 149));
   tableForm.unload();
 }
 

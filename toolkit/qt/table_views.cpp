@@ -1,6 +1,7 @@
 #include "toolkit/qt/table_views.h"
 
 #include <QHeaderView>
+#include <QTimer>
 
 #include "toolkit/qt/colours.h"
 #include "toolkit/qt/geometry.h"
@@ -77,7 +78,13 @@ TableView::TableView(Table& table, QWidget* parent)
 
 void TableView::applyOwn(Property property) {
   if (property != Property::Items) return;
-  if (rows_->follow()) widget()->scrollToBottom();  // the newest row in view
+  if (rows_->follow()) {
+    widget()->scrollToBottom();  // the newest row in view
+    return;
+  }
+  // Shown afresh (a window opened on many rows): the newest row in view once the view has its
+  // size, which it gets as the window shows.
+  QTimer::singleShot(0, widget(), [table = widget()] { table->scrollToBottom(); });
 }
 
 }  // namespace tk::qt

@@ -35,8 +35,8 @@ void TableView::applyOwn(Property property) {
   if (property == Property::Items) followChange();
 }
 
-// A row added is a new count and the newest row brought into view; a row changed is drawn anew;
-// anything else shows the table afresh.
+// A row added is a new count; a row changed is drawn anew; anything else shows the table afresh.
+// The newest row is brought into view whenever the rows change in number.
 void TableView::followChange() {
   const Table::Change& change = model().lastChange();
   const int count = static_cast<int>(model().rowCount());
@@ -51,7 +51,7 @@ void TableView::followChange() {
   SendMessageW(handle(), LVM_SETITEMCOUNT, WPARAM(count),
                added ? LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL : 0);
   if (!added) InvalidateRect(handle(), nullptr, TRUE);
-  if (added && count > 0) SendMessageW(handle(), LVM_ENSUREVISIBLE, WPARAM(count - 1), FALSE);
+  if (count > 0) SendMessageW(handle(), LVM_ENSUREVISIBLE, WPARAM(count - 1), FALSE);
 }
 
 // The list view asks for a cell's text when a reader reads a row (and for its own use). A row
