@@ -1,7 +1,7 @@
 #include "toolkit/qt/table_views.h"
 
 #include <QHeaderView>
-#include <QTimer>
+#include <QScrollBar>
 
 #include "toolkit/qt/colours.h"
 #include "toolkit/qt/geometry.h"
@@ -33,7 +33,7 @@ QVariant TableRows::headerData(int section, Qt::Orientation orientation, int rol
   return toQString(table_.columns()[static_cast<std::size_t>(section)].title);
 }
 
-bool TableRows::follow() {
+void TableRows::follow() {
   const Table::Change& change = table_.lastChange();
   const int count = static_cast<int>(table_.rowCount());
   if (change.kind == Table::Change::rowsAdded && static_cast<int>(change.row) == rows_ &&
@@ -41,18 +41,17 @@ bool TableRows::follow() {
     beginInsertRows({}, rows_, count - 1);
     rows_ = count;
     endInsertRows();
-    return true;
+    return;
   }
   if (change.kind == Table::Change::rowChanged && static_cast<int>(change.row) < rows_ &&
       count == rows_) {
     const int row = static_cast<int>(change.row);
     Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
-    return false;
+    return;
   }
   beginResetModel();
   rows_ = count;
   endResetModel();
-  return false;
 }
 
 TableView::TableView(Table& table, QWidget* parent)
@@ -74,17 +73,23 @@ TableView::TableView(Table& table, QWidget* parent)
   for (std::size_t c = 0; c < table.columns().size(); ++c) {
     view.setColumnWidth(static_cast<int>(c), toPixels(table.columns()[c].width));
   }
+  // The newest row stays in view as rows come, also when the view lays its rows out later (a
+  // window opened on many rows); once the user scrolls, until the next row comes, the view stays
+  // where the user took it.
+  QScrollBar* scrollBar = view.verticalScrollBar();
+  QObject::connect(scrollBar, &QScrollBar::rangeChanged, scrollBar,
+                   [this, scrollBar](int, int end) {
+                     if (showNewest_) scrollBar->setValue(end);
+                   });
+  QObject::connect(scrollBar, &QScrollBar::actionTriggered, scrollBar,
+                   [this](int) { showNewest_ = false; });
 }
 
 void TableView::applyOwn(Property property) {
   if (property != Property::Items) return;
-  if (rows_->follow()) {
-    widget()->scrollToBottom();  // the newest row in view
-    return;
-  }
-  // Shown afresh (a window opened on many rows): the newest row in view once the view has its
-  // size, which it gets as the window shows.
-  QTimer::singleShot(0, widget(), [table = widget()] { table->scrollToBottom(); });
+  rows_->follow();
+  showNewest_ = true;
+  widget()->scrollToBottom();
 }
 
 }  // namespace tk::qt

@@ -21,8 +21,7 @@ class TableRows : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   // Follows the table's last change; anything but the one expected next shows the table anew.
-  // True when rows were added.
-  bool follow();
+  void follow();
 
  private:
   const Table& table_;
@@ -38,6 +37,7 @@ class TableView : public ViewOf<Table, QTableView> {
 
  private:
   TableRows* rows_;
+  bool showNewest_ = true;
 };
 
 }  // namespace tk::qt
