@@ -75,9 +75,12 @@ class ClockDesign : public tk::Form {
   tk::Timer TimerAlarmFlash {*this, "TimerAlarmFlash", 0};  // silent until the alarm gives it an interval
   tk::ColourDialog CommonDialog{*this};
 
-  // Access keys (Alt+F, Alt+H, then X or A) so that the menus can be found without a mouse.
+  // Access keys (Alt+F, Alt+L, Alt+H, then X, L, S or A) so that the menus can be found without a mouse.
   tk::Menu mnuFile {*this, "mnuFile", "&File"};
   tk::Menu mnuExit {mnuFile, "mnuExit", "E&xit", "Ctrl+Q"};
+  tk::Menu mnuLaps {*this, "mnuLaps", "&Laps"};
+  tk::Menu mnuLap  {mnuLaps, "mnuLap", "&Lap", "Ctrl+L"};
+  tk::Menu mnuShowLaps{mnuLaps, "mnuShowLaps", "&Show Laps...", "Ctrl+Shift+L"};
   tk::Menu mnuHelp {*this, "mnuHelp", "&Help"};
   tk::Menu mnuAbout{mnuHelp, "mnuAbout", "&About", "Ctrl+A"};
   // clang-format on

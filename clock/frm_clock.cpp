@@ -5,6 +5,8 @@
 
 #include "about/frm_about.h"
 #include "clock/spoken_reading.h"
+#include "laps/frm_laps.h"
+#include "laps/lap_text.h"
 
 namespace clock_window {
 
@@ -27,10 +29,13 @@ void FrmClock::wireHandlers() {
     if (!frmAbout_) frmAbout_ = std::make_unique<about::FrmAbout>(platform());
     frmAbout_->show();
   };
+  mnuLap.onClick = [this] { takeLap(); };
+  mnuShowLaps.onClick = [this] { showLaps(); };
   // Closing the main window ends the program: an About window left minimised or hidden must not
   // keep it running unseen.
   onUnload = [this] {
     if (frmAbout_) frmAbout_->unload();
+    if (frmLaps_) frmLaps_->unload();
   };
 
   Timer1.onTimer = [this] { tick(); };
@@ -38,6 +43,7 @@ void FrmClock::wireHandlers() {
   cmdReset.onClick = [this] {
     minutes_ = 0;
     seconds_ = 0;
+    clearLaps();
     announce("Reset to " + spokenReading(minutes_, seconds_));
   };
   cmdPreset.onClick = [this] {
@@ -106,6 +112,7 @@ void FrmClock::tick() {
   // The design's 1 ms interval makes the first tick come as soon as the window shows; from then
   // on the ticks are a second apart.
   Timer1.setInterval(1000);
+  laps_.resume(platform().loop.now());  // the window's first tick starts the running time
   const int step = isSet(settings_.backwards) ? -1 : 1;
   const std::int16_t lastSeconds = seconds_;
   seconds_ = tk::checked16((seconds_ + step) % 60);  // the remainder keeps the dividend's sign
@@ -193,8 +200,41 @@ void FrmClock::startStopClicked() {
     Timer1.setEnabled(true);
     cmdStartStop.setCaption("Stop");
   }
+  if (Timer1.enabled()) {
+    laps_.resume(platform().loop.now());
+  } else {
+    laps_.pause(platform().loop.now());
+  }
   describeRunState();
   announce(Timer1.enabled() ? "Stopwatch running" : "Stopwatch stopped");
+}
+
+// ---- Laps -----------------------------------------------------------------------------------
+
+void FrmClock::takeLap() {
+  const auto refusal = laps_.take(platform().loop.now(), minutes_, seconds_);
+  if (refusal == laps::LapSeries::Refusal::stopped) {
+    announce("No lap taken: the stopwatch is stopped");
+    return;
+  }
+  if (refusal == laps::LapSeries::Refusal::full) {
+    announce("No lap taken: " + std::to_string(laps::LapSeries::maxLaps) +
+             " laps are the most kept; Reset clears them");
+    return;
+  }
+  announce(laps::spokenLap(laps_.laps().back()));
+  if (frmLaps_) frmLaps_->lapsChanged();
+}
+
+void FrmClock::showLaps() {
+  if (!frmLaps_) frmLaps_ = std::make_unique<laps::FrmLaps>(platform(), laps_);
+  frmLaps_->show();
+}
+
+// Reset starts a new series; a preset leaves the series as it is.
+void FrmClock::clearLaps() {
+  laps_.clear(platform().loop.now());
+  if (frmLaps_) frmLaps_->lapsChanged();
 }
 
 // The caption says what pressing does next; a screen reader also hears where the watch stands.

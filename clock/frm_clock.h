@@ -7,11 +7,16 @@
 
 #include "clock/clock_design.h"
 #include "clock/dial.h"
+#include "laps/lap_series.h"
 #include "settings/clock_settings.h"
 #include "store/save_file.h"
 
 namespace about {
 class FrmAbout;
+}
+
+namespace laps {
+class FrmLaps;
 }
 
 namespace clock_window {
@@ -32,6 +37,8 @@ class FrmClock : public ClockDesign {
   const settings::ClockSettings& currentSettings() const { return settings_; }
   const settings::Slots& slots() const { return slots_; }
   about::FrmAbout* aboutWindow() const { return frmAbout_.get(); }
+  const laps::LapSeries& lapSeries() const { return laps_; }
+  laps::FrmLaps* lapsWindow() const { return frmLaps_.get(); }
 
   // Sets the reading as Preset Now does, but to any 16-bit value where the lists offer 0..59;
   // lets tests and tools reach readings that would take days of ticking.
@@ -53,6 +60,9 @@ class FrmClock : public ClockDesign {
   void endFlash();
   bool flashing() const;
   void describeRunState();
+  void takeLap();
+  void showLaps();
+  void clearLaps();
 
   // shown_settings.cpp: the alarm time and switch, the colours and showing a whole record.
   void alarmBoxChanged(tk::TextBox& box, tk::Label& echo, std::int16_t& field);
@@ -81,6 +91,9 @@ class FrmClock : public ClockDesign {
   settings::Slots slots_{};
   store::SaveFile saveFile_;
   std::unique_ptr<about::FrmAbout> frmAbout_;
+  // Laps live in memory only: the save file never holds them.
+  laps::LapSeries laps_;
+  std::unique_ptr<laps::FrmLaps> frmLaps_;
 };
 
 }  // namespace clock_window

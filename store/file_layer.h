@@ -121,11 +121,11 @@ class FileLayer {
   // `path`, without waiting: while one copy holds it, the others keep off the file, so that each
   // reads, changes and writes back the file in turn. 0 when taken (`out` then holds it until
   // unlock()), lockedElsewhere when another holds it, another reason (ENOENT, EACCES, EAGAIN for
-  // another program's lease ...) when the file cannot be locked at all: then it is not saved. Only a program that may write the file can hold the lock:
-  // a lock in the way that needs no more than the right to read (a read lock) is not waited for,
-  // and 0 is returned without the lock, so that no mere reader can delay or refuse a save. The
-  // lock is advisory: it holds off only those who ask for it. It goes when its holder ends,
-  // however that happens.
+  // another program's lease ...) when the file cannot be locked at all: then it is not saved. Only
+  // a program that may write the file can hold the lock: a lock in the way that needs no more than
+  // the right to read (a read lock) is not waited for, and 0 is returned without the lock, so that
+  // no mere reader can delay or refuse a save. The lock is advisory: it holds off only those who
+  // ask for it. It goes when its holder ends, however that happens.
   virtual ErrorCode tryLock(const std::string& path, Handle& out) = 0;
   virtual void unlock(Handle lock) = 0;
 

@@ -12,7 +12,8 @@ it; in the colour dialog each swatch the arrows reach is heard by its colour's n
 taken with Space and Enter is the colour the part then has; Tab through the colour dialog reads
 each field's name with its value, once; Alt+F opens the File menu, whose items are read with
 their shortcuts, and About chosen there is read with its version; Tab through the About window
-reads each button once.
+reads each button once; a lap taken with Ctrl+L is announced once, and the Laps window's
+table is read row by row.
 Every step waits for a condition with a deadline; nothing waits a fixed time except the
 quiet spells it checks.
 
@@ -307,6 +308,14 @@ def run(orca, program_process):
     check(len(said) == 1, f"the alarm announced once, not {said}")
     print("heard:", "; ".join(t for _, t in orca.heard if "notification" in t))
 
+    # A lap taken with Ctrl+L while the watch runs is announced once, with its own time.
+    mark = orca.mark()
+    chord("ctrl", "l")
+    orca.wait_for("the lap", r"Lap 1: (\d+ minutes? )?\d+\.\d\d seconds", mark)
+    time.sleep(2)
+    said = [t for t in orca.since(mark) if "Lap 1:" in t]
+    check(len(said) == 1, f"the lap announced once, not {said}")
+
     alarm_correction_spoken(orca)
     clear_saved_that_fails_told_once(orca)
     colour_chosen_by_ear(orca)
@@ -324,6 +333,9 @@ def run(orca, program_process):
             key("Escape")
     else:
         raise AssertionError("Alt+F never opened the File menu to its Exit item")
+    mark = orca.mark()
+    key("Right")
+    orca.wait_for("the Lap item with its shortcut", r"^Lap Ctrl\+L", mark)
     mark = orca.mark()
     key("Right")
     orca.wait_for("the About item with its shortcut", r"^About Ctrl\+A", mark)
@@ -348,6 +360,24 @@ def run(orca, program_process):
     for name in ("System Info", "OK"):
         named = [t for t in said if t.startswith(name)]
         check(len(named) == 1, f"{name} read once, not {named}")
+
+    # The Laps window: its table has the focus, and a row is read with its columns' names.
+    key("Escape")
+    # Without a window manager nobody gives the main window the keyboard back.
+    subprocess.run(["xdotool", "windowfocus", "--sync", window_id], check=True, timeout=20)
+    time.sleep(1)
+    mark = orca.mark()
+    chord("ctrl", "shift+l")
+    orca.wait_for("the Laps window's table", r"Laps", mark)
+    time.sleep(1)
+    mark = orca.mark()
+    key("Down")
+    try:
+        orca.wait_for("a lap's row", r"\d+:\d\d\.\d\d", mark, 30)
+    finally:
+        time.sleep(1)
+        print("heard in the Laps window:", "; ".join(orca.since(mark)))
+
 
 
 

@@ -14,14 +14,17 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStyleOptionButton>
+#include <QTableView>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
 
 #include "about/frm_about.h"
 #include "clock/frm_clock.h"
+#include "laps/frm_laps.h"
 #include "toolkit/qt/colours.h"
 #include "toolkit/qt/form_window.h"
 #include "toolkit/qt/geometry.h"
@@ -114,6 +117,36 @@ TEST_F(ClockWindowRenderTest, StopButtonIsGreenAtTheTopRightAndHasTheFocus) {
 
   ASSERT_TRUE(QTest::qWaitForWindowActive(tk::qt::windowOf(frmClock)));
   EXPECT_EQ(QApplication::focusWidget(), stop);
+}
+
+// The Laps window opens with its table focused, for the arrows to read the laps at once, and the
+// newest lap in view; the fastest and slowest rows are drawn in their colours.
+TEST_F(ClockWindowRenderTest, TheLapsWindowOpensOnItsTableWithTheNewestLapInView) {
+  ASSERT_TRUE(QTest::qWaitForWindowActive(tk::qt::windowOf(frmClock)));
+  QTest::qWait(50);  // the first tick, which starts the running time
+  for (int lap = 0; lap < 40; ++lap) {
+    QTest::qWait(lap % 3 == 0 ? 30 : 10);
+    frmClock.mnuLap.click();
+  }
+  ASSERT_EQ(frmClock.lapSeries().laps().size(), 40u);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_NE(frmClock.lapsWindow(), nullptr) << "Ctrl+Shift+L opened no Laps window";
+  laps::FrmLaps& frmLaps = *frmClock.lapsWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(tk::qt::windowOf(frmLaps)));
+  auto* table = qobject_cast<QTableView*>(tk::qt::widgetOf(frmLaps.lstLaps));
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), table);
+  QTest::qWait(50);
+  const QModelIndex newest = table->model()->index(39, 0);
+  EXPECT_TRUE(table->viewport()->rect().contains(table->visualRect(newest)))
+      << "row " << table->visualRect(newest).y() << "+" << table->visualRect(newest).height()
+      << " of " << table->viewport()->height() << ", scrolled "
+      << table->verticalScrollBar()->value() << " of " << table->verticalScrollBar()->maximum();
+  const auto fastest = frmClock.lapSeries().fastest();
+  ASSERT_TRUE(fastest.has_value());
+  EXPECT_EQ(table->model()->index(int(*fastest), 4).data().toString(), "fastest");
+  EXPECT_TRUE(table->model()->index(int(*fastest), 1).data(Qt::ForegroundRole).isValid());
+  frmLaps.unload();
 }
 
 // The coloured buttons show their colour itself, flat: the style's shading would make the red of

@@ -3,8 +3,9 @@
 # creates its (empty) save file there, its window is found by title, Ctrl+A twice opens exactly
 # one About window, whose Alt+S answers with a message or the system monitor; Ctrl+A opens one
 # About window from each text field too, and Ctrl+Q from a text field ends the program with exit
-# status 0. On failure a screenshot of the display is kept in the output
-# folder.
+# status 0. Laps are taken from the menu and with Ctrl+L, copied and exported (the Laps window's
+# screenshot is kept in the output folder as laps_window.png). On failure a screenshot of the
+# display is kept in the output folder.
 #
 # usage: real_window_test.sh <stopwatch program> <output folder>
 set -u
@@ -76,7 +77,58 @@ for field in "the alarm minutes box:317:129" "the alarm seconds box:285:201" \
   close_about
 done
 
+# Laps: Lap from the Laps menu with the mouse, and Ctrl+L from a text field; the Laps window
+# (Ctrl+Shift+L) lists them, Ctrl+C puts them on the clipboard as text, Ctrl+E exports them
+# through the save dialog as a CSV file that a CSV reader reads back, and the window opens again
+# where it was left. The save file does not change for laps.
+save_before=$(md5sum < "$work/fileClockSave.bin")
+xdotool windowfocus --sync "$main" || fail "could not focus the main window for the Laps menu"
+click_client 50 -10  # the menu bar's Laps
+sleep 0.3
+click_client 75 11  # its first item, Lap
+sleep 1.1
+focus_field "the alarm seconds box" 285 201
+xdotool key --clearmodifiers ctrl+l
+xdotool key --clearmodifiers ctrl+shift+l
+wait_for 100 focus_is_on Laps || fail "Ctrl+Shift+L brought no Laps window to the front"
+laps=$(windows_named '^Laps$' | head -n 1)
+screenshot "$output/laps_window.png"
+xdotool key --clearmodifiers ctrl+c
+clipboard=$(timeout 10 /usr/bin/python3 -c '
+import gi
+gi.require_version("Gdk", "3.0")
+gi.require_version("Gtk", "3.0")
+from gi.repository import Gdk, Gtk
+print(Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD).wait_for_text() or "", end="")') ||
+  fail "the clipboard could not be read (python3-gi and Gtk 3 are needed)"
+[[ $clipboard == "Lap 1: "*$'\n'"Lap 2: "* ]] || fail "Ctrl+C put this on the clipboard: $clipboard"
+xdotool key --clearmodifiers ctrl+e
+wait_for 100 focus_is_on "Export Laps" || fail "Ctrl+E opened no save dialog"
+sleep 0.3
+xdotool type --delay 10 "$work/exported laps.csv"
+xdotool key --clearmodifiers Return
+wait_for 100 test -s "$work/exported laps.csv" || fail "the save dialog's Enter wrote no CSV file"
+python3 - "$work/exported laps.csv" << 'CHECK' || fail "the exported CSV is not what was taken"
+import csv, re, sys
+with open(sys.argv[1], newline="") as f:
+    rows = list(csv.reader(f))
+assert rows[0] == ["Lap", "Lap time (s)", "Lap time", "Split (s)", "Split", "Reading", "Mark"], rows
+assert [row[0] for row in rows[1:]] == ["1", "2"], rows
+for row in rows[1:]:
+    assert re.fullmatch(r"\d+\.\d\d", row[1]) and re.fullmatch(r"\d+:\d\d\.\d\d", row[2]), row
+assert float(rows[2][3]) == round(float(rows[1][1]) + float(rows[2][1]), 2), rows
+CHECK
+xdotool windowmove --sync "$laps" 300 250
+xdotool windowfocus --sync "$laps" && xdotool key --clearmodifiers Escape
+wait_for 100 no_window_named '^Laps$' || fail "Esc did not close the Laps window"
+xdotool windowfocus --sync "$main" && xdotool key --clearmodifiers ctrl+shift+l
+wait_for 100 focus_is_on Laps || fail "Ctrl+Shift+L did not open the Laps window again"
+place=$(xdotool getwindowgeometry "$(windows_named '^Laps$' | head -n 1)" | sed -n 's/ *Position: \([0-9]*,[0-9]*\).*/\1/p')
+[ "$place" = "300,250" ] || fail "the Laps window opened again at $place, not where it was left"
+[ "$(md5sum < "$work/fileClockSave.bin")" = "$save_before" ] || fail "laps changed the save file"
+
 focus_field "the alarm seconds box" 285 201
 quit_program
 echo "PASSED: window found, one About window from the window and from every text field, Alt+S"
-echo "        answered, Ctrl+Q from a text field ended the program with status 0"
+echo "        answered, laps taken by mouse and Ctrl+L, copied, exported and read back as CSV,"
+echo "        the Laps window back in its place, Ctrl+Q from a text field ended the program with 0"

@@ -323,6 +323,48 @@ TEST_F(ToolkitContract, ShowLoadsOnceUntilUnloaded) {
 
 // A menu's shortcut is read once from its design text, for every window system alike; a text
 // that names no key gives no shortcut rather than a wrong one.
+// A table tells its backend of each change once, saying what it was, and reads its rows from
+// its source rather than keeping copies.
+TEST(Tables, TellEachChangeOnceAndReadTheirSource) {
+  tk::testing::TestPlatform tp;
+  tk::Form form(tp.platform, "tables", "Tables", 3000, 3000);
+  tk::Table table(form, "table", {{"N", 600}, {"Square", 900}}, {0, 0, 1500, 1500}, 0);
+  struct Told : tk::ControlObserver {
+    std::vector<tk::Table::Change> changes;
+    void propertyChanged(tk::Control& control, tk::Property property) override {
+      if (property == tk::Property::Items) {
+        changes.push_back(static_cast<tk::Table&>(control).lastChange());
+      }
+    }
+  } told;
+  form.setObserver(&told);
+  table.setSource([](std::size_t row, std::size_t column) {
+    return std::to_string(column == 0 ? row : row * row);
+  });
+  table.setRowCount(3);
+  table.setRowCount(3);  // no change: nothing told
+  table.rowChanged(2);
+  table.setRowCount(1);
+  form.setObserver(nullptr);
+
+  using Change = tk::Table::Change;
+  const std::vector<std::pair<Change::Kind, std::size_t>> expected = {{Change::allChanged, 0},
+                                                                      {Change::rowsAdded, 0},
+                                                                      {Change::rowChanged, 2},
+                                                                      {Change::allChanged, 0}};
+  ASSERT_EQ(told.changes.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(told.changes[i].kind, expected[i].first) << i;
+    EXPECT_EQ(told.changes[i].row, expected[i].second) << i;
+  }
+  table.setRowCount(4);
+  EXPECT_EQ(table.cell(3, 1), "9");
+  EXPECT_FALSE(table.rowColour(3).has_value());
+  EXPECT_THROW(table.cell(4, 0), tk::RuntimeError);
+  EXPECT_THROW(table.rowChanged(4), tk::RuntimeError);
+  EXPECT_EQ(table.accessibleRole(), tk::AccessibleRole::List);
+}
+
 TEST(Shortcuts, ReadFromTheirTextAndWrittenBackAsMenusShowThem) {
   struct Case {
     const char* text;

@@ -75,6 +75,7 @@ AccessibleRole Control::accessibleRole() const {
     case Kind::ComboBox:
       return AccessibleRole::ComboBox;
     case Kind::ListBox:
+    case Kind::Table:
       return AccessibleRole::List;
     case Kind::Frame:
       return AccessibleRole::Grouping;

@@ -30,7 +30,8 @@ enum class Kind {
   Line,
   Timer,
   ProgressBar,
-  Slider
+  Slider,
+  Table
 };
 
 // What changed, so a backend can update only that.

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "toolkit/event_loop.h"
 #include "toolkit/form.h"
@@ -71,16 +73,30 @@ class FormWindows : public CatchUpListener {
   std::map<const Form*, std::unique_ptr<Window>> windows_;
 };
 
-// A window system that shows each form in a `Window` (which also has `present()`, `detach()`
-// and `askForAttention()`). The backend says how a window that goes is disposed of and how the
-// loop is told to quit.
+// Where a window's top left corner is on the screen, in the window system's pixels.
+struct ScreenPoint {
+  int x = 0;
+  int y = 0;
+};
+
+// A window system that shows each form in a `Window` (which also has `present()`, `detach()`,
+// `askForAttention()`, `placeShown()`: where it is while shown, and `moveTo(point)`). A window
+// opened again within a run comes back where the user left it, unless its form places it. The
+// backend says how a window that goes is disposed of and how the loop is told to quit.
 template <class Window>
 class WindowSystemOf : public WindowSystem, public FormWindows<Window> {
  public:
-  void show(Form& form) override { this->windowFor(form).present(); }
+  void show(Form& form) override {
+    const bool opening = this->windowOf(form) == nullptr;
+    Window& window = this->windowFor(form);
+    const auto place = places_.find(form.name());
+    if (opening && place != places_.end() && !form.manualPosition) window.moveTo(place->second);
+    window.present();
+  }
   void unload(Form& form) override {
     std::unique_ptr<Window> window = this->take(form);
     if (!window) return;
+    if (std::optional<ScreenPoint> shown = window->placeShown()) places_[form.name()] = *shown;
     window->detach();
     disposeLater(std::move(window));
     if (this->windowCount() == 0) quitLoop();
@@ -94,6 +110,9 @@ class WindowSystemOf : public WindowSystem, public FormWindows<Window> {
   // window is destroyed once that event is over.
   virtual void disposeLater(std::unique_ptr<Window> window) = 0;
   virtual void quitLoop() = 0;
+
+ private:
+  std::map<std::string, ScreenPoint> places_;  // by the form's name
 };
 
 }  // namespace tk

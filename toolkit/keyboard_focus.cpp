@@ -15,6 +15,7 @@ bool kindTakesFocus(Kind kind) {
     case Kind::ComboBox:
     case Kind::ListBox:
     case Kind::Slider:
+    case Kind::Table:
       return true;
     default:
       return false;

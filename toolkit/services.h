@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/exchange.h"
 #include "toolkit/types.h"
 
 namespace tk {
@@ -91,6 +92,8 @@ struct Platform {
   ProcessService& processes;
   RegistryService& registry;
   AppInfo app;
+  ClipboardService* clipboard = nullptr;  // where a window system offers them
+  SaveDialogService* saveDialog = nullptr;
 };
 
 }  // namespace tk

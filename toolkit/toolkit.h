@@ -11,5 +11,6 @@
 #include "toolkit/menu.h"
 #include "toolkit/numbers.h"
 #include "toolkit/services.h"
+#include "toolkit/table.h"
 #include "toolkit/text.h"
 #include "toolkit/timer.h"

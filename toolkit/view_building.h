@@ -88,6 +88,8 @@ std::unique_ptr<typename Views::Base> makeViewOfKind(Control& control, Args&... 
       return viewOfModel<typename Views::Slider, Base>(control, args...);
     case Kind::PictureBox:
       return viewOfModel<typename Views::PictureBox, Base>(control, args...);
+    case Kind::Table:
+      return viewOfModel<typename Views::Table, Base>(control, args...);
     default:
       return nullptr;
   }

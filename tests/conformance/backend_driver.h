@@ -104,7 +104,11 @@ class BackendDriver {
   virtual tk::Control* focused(tk::Form& form) = 0;
   virtual std::string text(tk::Control& control) = 0;  // a text, caption or the shown item
   virtual int listIndex(tk::Control& control) = 0;
-  virtual int itemCount(tk::Control& control) = 0;
+  virtual int itemCount(tk::Control& control) = 0;  // a list's items, a table's rows
+  // A table as it shows it: its column titles, a row's cells, and whether a row is in view.
+  virtual std::vector<std::string> tableColumns(tk::Control& table) = 0;
+  virtual std::vector<std::string> tableRow(tk::Control& table, int row) = 0;
+  virtual bool rowInView(tk::Control& table, int row) = 0;
   virtual int check(tk::Control& control) = 0;  // 0, 1 or 2 (grey); an option button 0 or 1
   virtual int value(tk::Control& control) = 0;  // a progress bar's or slider's
   virtual bool enabled(tk::Control& control) = 0;

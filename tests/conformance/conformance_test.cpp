@@ -73,6 +73,59 @@ constexpr int red(tk::Colour c) { return int(c & 0xFF); }
 constexpr int green(tk::Colour c) { return int((c >> 8) & 0xFF); }
 constexpr int blue(tk::Colour c) { return int((c >> 16) & 0xFF); }
 
+// A table shows what its source gives under its column titles, follows rows added and changed
+// one at a time and a source cleared, keeps its newest row in view (also in a window opened
+// anew), takes the focus in its place in the tab order and passes Tab on, and reaches readers by
+// its name.
+TEST_F(Conformance, ATableShowsItsSourceAndKeepsItsNewestRowInView) {
+  tk::Form tableForm(ui.platform(), "frmTable", "Table", 4500, 3000);
+  tk::Table table(tableForm, "tblRows", {{"Number", 1200}, {"Word", 2400}}, {150, 150, 4200, 1800},
+                  0);
+  tk::CommandButton cmdAfter(tableForm, "cmdAfter", "After", {150, 2250, 1200, 450}, 1);
+  std::vector<std::string> words = {"one", "two"};
+  table.setAccessibility("Rows");
+  table.setSource([&](std::size_t row, std::size_t column) {
+    return column == 0 ? std::to_string(row + 1) : words.at(row);
+  });
+  table.setRowCount(words.size());
+  ui.showActive(tableForm);
+
+  EXPECT_EQ(ui.tableColumns(table), (std::vector<std::string>{"Number", "Word"}));
+  EXPECT_EQ(ui.itemCount(table), 2);
+  EXPECT_EQ(ui.tableRow(table, 1), (std::vector<std::string>{"2", "two"}));
+  EXPECT_EQ(ui.accessibleName(table), "Rows");
+
+  while (words.size() < 200) {
+    words.push_back("word " + std::to_string(words.size() + 1));
+    table.setRowCount(words.size());
+  }
+  EXPECT_EQ(ui.itemCount(table), 200);
+  EXPECT_TRUE(ui.rowInView(table, 199));
+  EXPECT_FALSE(ui.rowInView(table, 0));
+  EXPECT_EQ(ui.tableRow(table, 199), (std::vector<std::string>{"200", "word 200"}));
+
+  words[0] = "first";
+  table.rowChanged(0);
+  EXPECT_EQ(ui.tableRow(table, 0), (std::vector<std::string>{"1", "first"}));
+
+  EXPECT_EQ(ui.focused(tableForm), &table);
+  ui.press(Key::Tab);
+  EXPECT_EQ(ui.focused(tableForm), &cmdAfter);
+
+  words.clear();
+  table.setRowCount(0);
+  EXPECT_EQ(ui.itemCount(table), 0);
+
+  // A window opened again on many rows shows the newest.
+  words.assign(150, "again");
+  table.setRowCount(words.size());
+  tableForm.unload();
+  ui.showActive(tableForm);
+  EXPECT_EQ(ui.itemCount(table), 150);
+  EXPECT_TRUE(ui.rowInView(table, 149));
+  tableForm.unload();
+}
+
 // Setting a property from code shows on the control, and nothing the control reports back is
 // taken for the user's action.
 TEST_F(Conformance, CodeChangesShowOnControlsWithoutEchoingBack) {

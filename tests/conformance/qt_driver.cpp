@@ -26,10 +26,12 @@
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
 #include <cmath>
+#include <stdexcept>
 
 #include "tests/conformance/backend_driver.h"
 #include "toolkit/qt/colours.h"
@@ -43,6 +45,12 @@ namespace conformance {
 namespace {
 
 using tk::qt::widgetOf;
+
+QTableView& tableOf(const tk::Control& table) {
+  auto* view = qobject_cast<QTableView*>(widgetOf(table));
+  if (view == nullptr) throw std::logic_error(table.name() + " shows no table");
+  return *view;
+}
 
 QApplication& application() {
   static int argc = 1;
@@ -240,7 +248,30 @@ class QtDriver : public BackendDriver {
     QWidget* widget = widgetOf(control);
     if (auto* list = qobject_cast<QListWidget*>(widget)) return list->count();
     if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->count();
+    if (auto* table = qobject_cast<QTableView*>(widget)) return table->model()->rowCount();
     return -1;
+  }
+  std::vector<std::string> tableColumns(tk::Control& control) override {
+    const QAbstractItemModel& rows = *tableOf(control).model();
+    std::vector<std::string> titles;
+    for (int c = 0; c < rows.columnCount(); ++c) {
+      titles.push_back(rows.headerData(c, Qt::Horizontal).toString().toStdString());
+    }
+    return titles;
+  }
+  std::vector<std::string> tableRow(tk::Control& control, int row) override {
+    const QAbstractItemModel& rows = *tableOf(control).model();
+    std::vector<std::string> cells;
+    for (int c = 0; c < rows.columnCount(); ++c) {
+      cells.push_back(rows.index(row, c).data().toString().toStdString());
+    }
+    return cells;
+  }
+  bool rowInView(tk::Control& control, int row) override {
+    settle();
+    QTableView& table = tableOf(control);
+    const QRect shown = table.visualRect(table.model()->index(row, 0));
+    return shown.isValid() && table.viewport()->rect().contains(shown);
   }
   int check(tk::Control& control) override {
     QWidget* widget = widgetOf(control);

@@ -257,7 +257,40 @@ class Win32Driver : public BackendDriver {
     return int(send(control, control.kind() == tk::Kind::ListBox ? LB_GETCURSEL : CB_GETCURSEL));
   }
   int itemCount(tk::Control& control) override {
+    if (control.kind() == tk::Kind::Table) return int(send(control, LVM_GETITEMCOUNT));
     return int(send(control, control.kind() == tk::Kind::ListBox ? LB_GETCOUNT : CB_GETCOUNT));
+  }
+  std::vector<std::string> tableColumns(tk::Control& control) override {
+    std::vector<std::string> titles;
+    for (int c = 0;; ++c) {
+      wchar_t title[256] = {};
+      LVCOLUMNW column{};
+      column.mask = LVCF_TEXT;
+      column.pszText = title;
+      column.cchTextMax = 256;
+      if (!SendMessageW(handle(control), LVM_GETCOLUMNW, WPARAM(c), LPARAM(&column))) break;
+      titles.push_back(tk::win32::fromWide(title));
+    }
+    return titles;
+  }
+  std::vector<std::string> tableRow(tk::Control& control, int row) override {
+    std::vector<std::string> cells;
+    for (std::size_t c = 0; c < tableColumns(control).size(); ++c) {
+      wchar_t text[256] = {};
+      LVITEMW item{};
+      item.iSubItem = int(c);
+      item.pszText = text;
+      item.cchTextMax = 256;
+      SendMessageW(handle(control), LVM_GETITEMTEXTW, WPARAM(row), LPARAM(&item));
+      cells.push_back(tk::win32::fromWide(text));
+    }
+    return cells;
+  }
+  bool rowInView(tk::Control& control, int row) override {
+    settle();
+    const int top = int(send(control, LVM_GETTOPINDEX));
+    const int perPage = int(send(control, LVM_GETCOUNTPERPAGE));
+    return row >= top && row < top + perPage;
   }
   int check(tk::Control& control) override { return int(send(control, BM_GETCHECK)); }
   int value(tk::Control& control) override {

@@ -368,6 +368,67 @@ wait_for 100 size_is 160 || fail "Save wrote $(file_size) bytes, not 160"
 [ "$(file_bytes 2 2)" = "00 00" ] || fail "record 1 does not say the alarm is off: $(file_bytes 0 32)"
 [ "$(file_bytes 30 2)" = "ff ff" ] || fail "record 1 is not marked saved: $(file_bytes 0 32)"
 
+# Laps while the watch runs: Lap from the Laps menu with the mouse and Ctrl+L from a text box;
+# Ctrl+Shift+L opens the Laps window (its picture kept as laps_window_exe.png), Ctrl+C puts the
+# laps on the clipboard as text (Wine hands it on to X's), Ctrl+E exports them through the
+# system's save dialog into a CSV file that a CSV reader reads back, and the window opens again
+# where it was left. The save file does not change for laps.
+saved=$(od -An -tx1 -v "$save_file")
+xdotool windowfocus --sync "$main"
+xdotool mousemove --sync $((cx + 50)) $((cy - 10)) click 1  # the menu bar's Laps
+sleep 1
+xdotool mousemove --sync $((cx + 70)) $((cy + 10)) click 1  # its first item, Lap
+sleep 1.2
+click 285 201
+xdotool key --clearmodifiers ctrl+l
+xdotool key --clearmodifiers ctrl+shift+l
+wait_for 100 windows_named '^Laps$' > /dev/null || fail "Ctrl+Shift+L opened no Laps window"
+laps=$(windows_named '^Laps$' | head -n 1)
+sleep 1
+screenshot "$output/laps_window_exe.png"
+# A reader gets each row with its columns' names.
+"$wine_run" --keep-display "$reader" Laps > "$work/laps_tree.txt" 2>&1
+grep -qP '^list item\tLap: 2, Lap time: \d+:\d\d\.\d\d, Split: ' "$work/laps_tree.txt" ||
+  fail "a reader does not get the laps' rows with their columns' names: $(cat "$work/laps_tree.txt")"
+xdotool windowfocus --sync "$laps"
+xdotool key --clearmodifiers ctrl+c
+clipboard_text() {
+  timeout 10 /usr/bin/python3 -c '
+import gi
+gi.require_version("Gdk", "3.0")
+gi.require_version("Gtk", "3.0")
+from gi.repository import Gdk, Gtk
+print(Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD).wait_for_text() or "", end="")'
+}
+two_laps_copied() { [[ $(clipboard_text | tr -d '\r') == "Lap 1: "*$'\n'"Lap 2: "* ]]; }
+wait_for 50 two_laps_copied || fail "Ctrl+C put this on the clipboard: $(clipboard_text)"
+xdotool key --clearmodifiers ctrl+e
+wait_for 100 windows_named '^Export Laps' > /dev/null || fail "Ctrl+E opened no save dialog"
+sleep 1
+xdotool type --delay 30 "Z:$(tr / '\\' <<< "$work/exported laps.csv")"
+xdotool key --clearmodifiers Return
+wait_for 100 test -s "$work/exported laps.csv" || fail "the save dialog's Enter wrote no CSV file"
+python3 - "$work/exported laps.csv" << 'CHECK' || fail "the exported CSV is not what was taken"
+import csv, re, sys
+with open(sys.argv[1], newline="") as f:
+    rows = list(csv.reader(f))
+assert rows[0] == ["Lap", "Lap time (s)", "Lap time", "Split (s)", "Split", "Reading", "Mark"], rows
+assert [row[0] for row in rows[1:]] == ["1", "2"], rows
+for row in rows[1:]:
+    assert re.fullmatch(r"\d+\.\d\d", row[1]) and re.fullmatch(r"\d+:\d\d\.\d\d", row[2]), row
+CHECK
+xdotool windowmove --sync "$laps" 300 250
+xdotool windowfocus --sync "$laps"
+xdotool key --clearmodifiers Escape
+wait_for 100 no_window_named '^Laps$' || fail "Esc did not close the Laps window"
+xdotool windowfocus --sync "$main"
+xdotool key --clearmodifiers ctrl+shift+l
+wait_for 100 windows_named '^Laps$' > /dev/null || fail "Ctrl+Shift+L did not open the Laps window again"
+place=$(xdotool getwindowgeometry "$(windows_named '^Laps$' | head -n 1)" |
+  sed -n 's/ *Position: \([0-9]*,[0-9]*\).*/\1/p')
+[ "$place" = "300,250" ] || fail "the Laps window opened again at $place, not where it was left"
+[ "$(od -An -tx1 -v "$save_file")" = "$saved" ] || fail "laps changed the save file"
+
 # Ctrl+Q from the alarm seconds box ends the program with 0.
 click 285 201
 xdotool key --clearmodifiers ctrl+q
@@ -399,5 +460,7 @@ app_pid=
 echo "PASSED: title and size, green Stop, hand moving, Start/Stop, Preset Now, Reset, Down in the"
 echo "        closed lists, 12 and 35 typed in the preset lists, the alarm blinking, Ctrl+A from a"
 echo "        text box, System Information started and its message, the alarm asking for attention"
-echo "        behind the About window, Save and a restart loading it in a folder named outside ASCII,"
+echo "        behind the About window, Save, laps taken by mouse and Ctrl+L, copied, exported and read"
+echo "        back as CSV, the Laps window back in its place, a restart loading the save in a folder"
+echo "        named outside ASCII,"
 echo "        Ctrl+Q ending with 0"

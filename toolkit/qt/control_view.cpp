@@ -7,6 +7,7 @@
 #include "toolkit/qt/control_views.h"
 #include "toolkit/qt/geometry.h"
 #include "toolkit/qt/strings.h"
+#include "toolkit/qt/table_views.h"
 #include "toolkit/view_building.h"
 
 namespace tk::qt {
@@ -71,6 +72,7 @@ struct ViewKinds {
   using ProgressBar = ProgressBarView;
   using Slider = SliderView;
   using PictureBox = PictureBoxView;
+  using Table = TableView;
 };
 }  // namespace
 

@@ -6,10 +6,12 @@
 #include <QKeySequence>
 #include <QMainWindow>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "toolkit/form.h"
 #include "toolkit/form_window_base.h"
+#include "toolkit/form_windows.h"
 #include "toolkit/qt/container_widgets.h"
 #include "toolkit/qt/control_views.h"
 
@@ -33,6 +35,11 @@ class FormWindow : public QMainWindow, public FormWindowBase<ControlView, Contai
   void present();
   // Marks the window urgent while another is the active one; Qt ends the request when it is.
   void askForAttention() { QApplication::alert(this); }
+  std::optional<ScreenPoint> placeShown() const {
+    if (!isVisible()) return std::nullopt;
+    return ScreenPoint{pos().x(), pos().y()};
+  }
+  void moveTo(ScreenPoint point) { move(point.x, point.y); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;

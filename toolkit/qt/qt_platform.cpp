@@ -8,8 +8,10 @@
 namespace tk::qt {
 
 QtPlatform::QtPlatform(RegistryService& registry, AppInfo app, const ElapsedClock& clock)
-    : loop_(clock), messages_(app.title), platform_{loop_,  windows_,   messages_, colours_,
-                                                    files_, processes_, registry,  std::move(app)} {
+    : loop_(clock), messages_(app.title), platform_{loop_,       windows_,       messages_,
+                                                    colours_,    files_,         processes_,
+                                                    registry,    std::move(app), &clipboard_,
+                                                    &saveDialog_} {
   // The process ends when the last form is unloaded, which the window system decides; a closed
   // message box or a hidden dialog must not end it.
   QGuiApplication::setQuitOnLastWindowClosed(false);

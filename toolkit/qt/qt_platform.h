@@ -1,6 +1,7 @@
 #pragma once
 // Everything the forms need from their surroundings, on Qt. Make it after the QApplication.
 
+#include "toolkit/qt/exchange_services.h"
 #include "toolkit/qt/qt_event_loop.h"
 #include "toolkit/qt/qt_services.h"
 #include "toolkit/qt/qt_window_system.h"
@@ -27,6 +28,8 @@ class QtPlatform {
   QtColourDialog colours_;
   QtFileSystem files_;
   QtProcesses processes_;
+  QtClipboard clipboard_;
+  QtSaveDialog saveDialog_;
   Platform platform_;
 };
 

@@ -81,6 +81,26 @@ class ScriptedRegistry : public RegistryService {
   std::vector<std::string> handles_;  // handle k + 1 -> key path
 };
 
+class RecordedClipboard : public ClipboardService {
+ public:
+  void setText(std::string_view text) override { texts.emplace_back(text); }
+  std::vector<std::string> texts;
+};
+
+// Answers each save dialog with the next scripted path (nothing = Cancel).
+class ScriptedSaveDialog : public SaveDialogService {
+ public:
+  std::optional<std::string> chooseSaveFile(const SaveRequest& request) override {
+    requests.push_back(request);
+    if (answers.empty()) return std::nullopt;
+    std::optional<std::string> answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  std::deque<std::optional<std::string>> answers;
+  std::vector<SaveRequest> requests;
+};
+
 // Every service a test double, on the window system `Windows` (none by default, or a real one
 // for a backend's tests).
 template <typename Windows = HeadlessWindows>
@@ -92,8 +112,11 @@ struct TestPlatformOn {
   FakeFiles files;
   RecordedProcesses processes;
   ScriptedRegistry registry;
-  Platform platform{loop,  windows,   messages, colours,
-                    files, processes, registry, AppInfo{"Bransk - Quorvel - Clock", 1, 2, 0}};
+  RecordedClipboard clipboard;
+  ScriptedSaveDialog saveDialog;
+  Platform platform{loop,       windows,    messages, colours,
+                    files,      processes,  registry, AppInfo{"Bransk - Quorvel - Clock", 1, 2, 0},
+                    &clipboard, &saveDialog};
 };
 using TestPlatform = TestPlatformOn<>;
 

@@ -4,6 +4,8 @@
 
 #include "toolkit/accessible_text.h"
 #include "toolkit/lists.h"
+#include "toolkit/table.h"
+#include "toolkit/win32/comctl.h"
 #include "toolkit/win32/loaded_later.h"
 #include "toolkit/win32/wide_strings.h"
 
@@ -360,6 +362,27 @@ long systemRole(AccessibleRole role) {
   return ROLE_SYSTEM_GRAPHIC;
 }
 
+namespace {
+
+// A table's rows as a reader reads them, each cell after its column's name ("Lap: 2, Lap time:
+// 0:01.48"), empty cells left out; the row selected in the list view is the chosen one.
+void tableRowsOf(const Table& table, HWND window, OwnFacts& facts) {
+  for (std::size_t row = 0; row < table.rowCount(); ++row) {
+    std::string words;
+    for (std::size_t column = 0; column < table.columns().size(); ++column) {
+      const std::string cell = table.cell(row, column);
+      if (cell.empty()) continue;
+      if (!words.empty()) words += ", ";
+      words += table.columns()[column].title + ": " + cell;
+    }
+    facts.rows.push_back(toWide(words));
+  }
+  facts.chosenRow =
+      static_cast<long>(SendMessageW(window, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
+}
+
+}  // namespace
+
 OwnFacts ownFactsOf(const Control& control, HWND window) {
   const std::string& description =
       control.accessibleDescription().empty() ? control.toolTip() : control.accessibleDescription();
@@ -375,6 +398,7 @@ OwnFacts ownFactsOf(const Control& control, HWND window) {
     for (const std::string& row : list.items()) facts.rows.push_back(toWide(row));
     facts.chosenRow = list.listIndex();
   }
+  if (control.kind() == Kind::Table) tableRowsOf(static_cast<const Table&>(control), window, facts);
   return facts;
 }
 

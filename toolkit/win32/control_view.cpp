@@ -12,6 +12,7 @@
 #include "toolkit/win32/control_views.h"
 #include "toolkit/win32/form_window.h"
 #include "toolkit/win32/graphical_painter.h"
+#include "toolkit/win32/table_views.h"
 #include "toolkit/win32/wide_strings.h"
 
 namespace tk::win32 {
@@ -177,6 +178,7 @@ struct ViewKinds {
   using ProgressBar = ProgressBarView;
   using Slider = SliderView;
   using PictureBox = PictureBoxView;
+  using Table = TableView;
 };
 }  // namespace
 

@@ -163,6 +163,17 @@ void FormWindow::showFormChange(Property property) {
   if (property == Property::Announcement) clientArea().announce();
 }
 
+std::optional<ScreenPoint> FormWindow::placeShown() const {
+  RECT outer;
+  if (!IsWindowVisible(window_) || !GetWindowRect(window_, &outer)) return std::nullopt;
+  return ScreenPoint{outer.left, outer.top};
+}
+
+void FormWindow::moveTo(ScreenPoint point) {
+  SetWindowPos(window_, nullptr, point.x, point.y, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void FormWindow::askForAttention() {
   if (detached() || GetForegroundWindow() == window_) return;
   FLASHWINFO flash{sizeof(FLASHWINFO), window_, FLASHW_TRAY | FLASHW_TIMERNOFG, 0, 0};

@@ -12,6 +12,7 @@
 
 #include "toolkit/form.h"
 #include "toolkit/form_window_base.h"
+#include "toolkit/form_windows.h"
 #include "toolkit/win32/container_windows.h"
 #include "toolkit/win32/control_views.h"
 
@@ -50,6 +51,8 @@ class FormWindow : public FormWindowBase<ControlView, ContainerWindow> {
 
   // Flashes the task-bar button while another window is the active one, until this one is.
   void askForAttention();
+  std::optional<ScreenPoint> placeShown() const;
+  void moveTo(ScreenPoint point);
 
   void showToolTip(HWND handle, const std::string& toolTip);
   // Hands a mouse message of a control's window to the tooltips, which show on a hover.

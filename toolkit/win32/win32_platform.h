@@ -1,6 +1,7 @@
 #pragma once
 // Everything the forms need from their surroundings, on Windows.
 
+#include "toolkit/win32/exchange_services.h"
 #include "toolkit/win32/win32_dialogs.h"
 #include "toolkit/win32/win32_event_loop.h"
 #include "toolkit/win32/win32_window_system.h"
@@ -27,6 +28,8 @@ class Win32Platform {
   Win32ColourDialog colours_;
   WindowsFiles files_;
   WindowsProcesses processes_;
+  Win32Clipboard clipboard_;
+  Win32SaveDialog saveDialog_;
   Platform platform_;
 };
 
