@@ -31,15 +31,16 @@ void lapWithLapsWindowOpen(benchmark::State& state, bool paint) {
   QtShownPlatform shown;
   auto clock = std::make_unique<clock_window::FrmClock>(shown.platform);
   clock->show();
-  shown.tp.loop.advance(1);  // the first tick starts the running time
+  shown.tp.loop.advance(tk::Interval{1});  // the first tick starts the running time
   for (int i = 0; i < heldLaps; ++i) {
-    shown.tp.loop.advance(7 + i % 5);  // laps of differing times: the marks move now and then
+    shown.tp.loop.advance(
+        tk::Interval{7 + i % 5});  // laps of differing times: the marks move now and then
     clock->mnuLap.click();
   }
   clock->mnuShowLaps.click();
   QCoreApplication::processEvents();
   for (auto _ : state) {
-    shown.tp.loop.advance(9);
+    shown.tp.loop.advance(tk::Interval{9});
     clock->mnuLap.click();
     if (paint) QCoreApplication::processEvents();
     if (clock->lapSeries().laps().size() >= laps::LapSeries::maxLaps) {

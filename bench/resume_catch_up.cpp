@@ -97,7 +97,8 @@ class Bench : public QObject {
   tk::EventLoop& loop() { return qt_.platform().loop; }
   bool readingIsRight() {
     const int shown = frmClock_.minutes() * 60 + frmClock_.seconds();
-    const auto byTheClock = static_cast<int>((loop().now() - firstDue_) / 1000) + 1;
+    const auto byTheClock =
+        static_cast<int>((loop().now() - firstDue_) / std::chrono::seconds(1)) + 1;
     return std::abs(shown - byTheClock) <= 1;
   }
   template <typename Done>
@@ -112,7 +113,7 @@ class Bench : public QObject {
   clock_window::FrmClock frmClock_{qt_.platform()};
   QWidget* client_ = nullptr;
   int ticks_ = 0;
-  tk::Milliseconds firstDue_ = 0;
+  tk::Instant firstDue_{};
   bool measuring_ = false;
   int paints_ = 0;
   Clock::time_point jumpedAt_, burstStart_, burstEnd_, rightPaintedAt_;

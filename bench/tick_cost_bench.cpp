@@ -26,7 +26,7 @@ struct RunningClock {
       ++ticks;
     };
     clock->show();
-    tp.loop.advance(1);  // the start-up tick; from here on one tick a second
+    tp.loop.advance(tk::Interval{1});  // the start-up tick; from here on one tick a second
   }
 
   // Keeps the reading far from the 16-bit end, where the watch would stop itself.
@@ -51,7 +51,7 @@ void BM_TickHeadless(benchmark::State& state) {
   tk::testing::TestPlatform tp;
   RunningClock running(tp, tp.platform);
   for (auto _ : state) {
-    tp.loop.advance(1000);
+    tp.loop.advance(tk::Interval{1000});
     running.rewindIfNearTheEnd(state);
   }
   checkOneTickEach(state, running);
@@ -73,7 +73,7 @@ void tickWithQtBackend(benchmark::State& state, bool paint) {
   RunningClock running(tp, shown.platform);
   QCoreApplication::processEvents();  // the window's first layout and paint
   for (auto _ : state) {
-    tp.loop.advance(1000);
+    tp.loop.advance(tk::Interval{1000});
     if (paint) QCoreApplication::processEvents();  // the repaints the tick asked for
     running.rewindIfNearTheEnd(state);
   }

@@ -241,7 +241,8 @@ class TickRecorder {
     }
     if (log_.ticks.empty()) {
       // Inside a handler the loop's now() is the instant the tick was due.
-      log_.gridStart = loopStart_ + loop_.now() * 1'000'000;
+      log_.gridStart =
+          loopStart_ + std::chrono::nanoseconds(loop_.now().time_since_epoch()).count();
       log_.startReading = reading();
       if (watchdog_) watchdog_->begin(log_.gridStart);
     }

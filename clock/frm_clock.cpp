@@ -112,7 +112,7 @@ void FrmClock::tick() {
   // The design's 1 ms interval makes the first tick come as soon as the window shows; from then
   // on the ticks are a second apart.
   Timer1.setInterval(1000);
-  laps_.resume(platform().loop.now());  // the window's first tick starts the running time
+  laps_.resume(lapClock());  // the window's first tick starts the running time
   const int step = isSet(settings_.backwards) ? -1 : 1;
   const std::int16_t lastSeconds = seconds_;
   seconds_ = tk::checked16((seconds_ + step) % 60);  // the remainder keeps the dividend's sign
@@ -201,9 +201,9 @@ void FrmClock::startStopClicked() {
     cmdStartStop.setCaption("Stop");
   }
   if (Timer1.enabled()) {
-    laps_.resume(platform().loop.now());
+    laps_.resume(lapClock());
   } else {
-    laps_.pause(platform().loop.now());
+    laps_.pause(lapClock());
   }
   describeRunState();
   announce(Timer1.enabled() ? "Stopwatch running" : "Stopwatch stopped");
@@ -212,7 +212,7 @@ void FrmClock::startStopClicked() {
 // ---- Laps -----------------------------------------------------------------------------------
 
 void FrmClock::takeLap() {
-  const auto refusal = laps_.take(platform().loop.now(), minutes_, seconds_);
+  const auto refusal = laps_.take(lapClock(), minutes_, seconds_);
   if (refusal == laps::LapSeries::Refusal::stopped) {
     announce("No lap taken: the stopwatch is stopped");
     return;
@@ -233,7 +233,7 @@ void FrmClock::showLaps() {
 
 // Reset starts a new series; a preset leaves the series as it is.
 void FrmClock::clearLaps() {
-  laps_.clear(platform().loop.now());
+  laps_.clear(lapClock());
   if (frmLaps_) frmLaps_->lapsChanged();
 }
 

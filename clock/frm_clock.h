@@ -92,6 +92,8 @@ class FrmClock : public ClockDesign {
   store::SaveFile saveFile_;
   std::unique_ptr<about::FrmAbout> frmAbout_;
   // Laps live in memory only: the save file never holds them.
+  // The loop's time in the laps' milliseconds.
+  laps::Milliseconds lapClock() { return platform().loop.now().time_since_epoch().count(); }
   laps::LapSeries laps_;
   std::unique_ptr<laps::FrmLaps> frmLaps_;
 };

@@ -67,7 +67,7 @@ class ClockTest : public ::testing::Test {
     const int target = ticks + n;
     for (int guard = 0; ticks < target; ++guard) {
       ASSERT_LT(guard, 2000 * n + 10) << "the stopwatch stopped ticking";
-      tp.loop.advance(1);
+      tp.loop.advance(tk::Interval{1});
     }
   }
 

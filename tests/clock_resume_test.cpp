@@ -90,7 +90,7 @@ class ResumeTest : public ::testing::Test, public QObject {
   }
   // Seconds the watch has counted by the loop's clock, the time asleep included: one tick at
   // once, then one each second.
-  int secondsByTheClock() { return static_cast<int>((loop().now() - firstDue) / 1000) + 1; }
+  int secondsByTheClock() { return static_cast<int>((loop().now() - firstDue) / 1s) + 1; }
 
   // Puts the computer to sleep for `asleep` just after a tick, while the loop waits for the next.
   void sleepAfterATick(std::chrono::milliseconds asleep) {
@@ -113,7 +113,7 @@ class ResumeTest : public ::testing::Test, public QObject {
   tk::qt::QtPlatform qt{registry, tk::AppInfo{"Bransk - Quorvel - Clock", 1, 2, 0}, clock};
   clock_window::FrmClock frmClock{qt.platform()};
   int ticks = 0;
-  tk::Milliseconds firstDue = 0;
+  tk::Instant firstDue{};
   std::vector<Paint> paints;
   int readoutShownOrHidden = 0;
   QWidget* client_ = nullptr;

@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
 using clock_window::handEnds;
 
 TEST_F(ClockTest, StartsWithFilledListsDefaultsAndTheDesignedReadoutUntilTheFirstTick) {
@@ -54,16 +56,16 @@ TEST_F(ClockTest, StartsWithFilledListsDefaultsAndTheDesignedReadoutUntilTheFirs
 
   runTicks(1);
   EXPECT_EQ(readout(), "0:1");
-  EXPECT_EQ(tp.loop.now(), 1) << "the first tick comes at once";
+  EXPECT_EQ(tp.loop.now().time_since_epoch(), 1ms) << "the first tick comes at once";
   runTicks(1);
-  EXPECT_EQ(tp.loop.now(), 1001) << "then one a second";
+  EXPECT_EQ(tp.loop.now().time_since_epoch(), 1001ms) << "then one a second";
 }
 
 // The load event may keep the user reading a message for a while (here: the save file's name is
 // taken by a folder). None of that time is counted: the first tick comes when the window shows.
 TEST_F(ClockTest, NothingIsCountedBeforeTheWindowIsOnScreen) {
   std::filesystem::create_directory("fileClockSave.bin");
-  tp.messages.whileOpen = [this] { tp.loop.advance(5000); };
+  tp.messages.whileOpen = [this] { tp.loop.advance(5000ms); };
   start();
   ASSERT_EQ(tp.messages.texts.size(), 1u) << "the load event reported the save file";
   EXPECT_EQ(tp.windows.shown, std::vector<std::string>{"frmClock"});
@@ -72,10 +74,11 @@ TEST_F(ClockTest, NothingIsCountedBeforeTheWindowIsOnScreen) {
 
   runTicks(1);
   EXPECT_EQ(readout(), "0:1");
-  EXPECT_EQ(tp.loop.now(), 5001) << "the first tick comes at once after the window shows";
+  EXPECT_EQ(tp.loop.now().time_since_epoch(), 5001ms)
+      << "the first tick comes at once after the window shows";
   runTicks(1);
   EXPECT_EQ(readout(), "0:2");
-  EXPECT_EQ(tp.loop.now(), 6001);
+  EXPECT_EQ(tp.loop.now().time_since_epoch(), 6001ms);
 }
 
 struct TickCase {
@@ -137,13 +140,13 @@ TEST_F(ClockTest, ResetAndPresetShowOnlyAtTheNextTick) {
   EXPECT_EQ(clock->cmdStartStop.caption(), "Start");
   preset(7, 7);
   clock->cmdReset.click();
-  tp.loop.advance(5000);
+  tp.loop.advance(5000ms);
   EXPECT_EQ(readout(), "10:21") << "a stopped watch does not tick";
   clock->cmdStartStop.click();
   EXPECT_EQ(clock->cmdStartStop.caption(), "Stop");
-  tp.loop.advance(999);
+  tp.loop.advance(999ms);
   EXPECT_EQ(readout(), "10:21");
-  tp.loop.advance(1);
+  tp.loop.advance(1ms);
   EXPECT_EQ(readout(), "0:1") << "the first tick after Start comes one second later";
 }
 
@@ -341,7 +344,7 @@ TEST_F(ClockTest, AnAlarmTheCountDownNeverProducesNeverFires) {
   EXPECT_EQ(flashes, 0);
   runTicks(1);
   EXPECT_EQ(reading(), "4:-30");
-  tp.loop.advance(20);
+  tp.loop.advance(20ms);
   EXPECT_EQ(flashes, 1);
 }
 
@@ -363,14 +366,14 @@ TEST_F(ClockTest, StopDuringTheFlashEndsIt) {
   clock->lstAlarm.choose(0);
   clock->txtSeconds.typeText("2");
   runTicks(2);
-  tp.loop.advance(250);
+  tp.loop.advance(250ms);
   ASSERT_GT(flashes, 0);
   clock->cmdStartStop.click();
   EXPECT_FALSE(clock->TimerAlarmFlash.enabled());
   EXPECT_FALSE(clock->imgAlarm.visible());
   EXPECT_TRUE(clock->frmDigital.visible()) << "the readout follows the digital switch";
   const int before = flashes;
-  tp.loop.advance(3000);
+  tp.loop.advance(3000ms);
   EXPECT_EQ(flashes, before);
 }
 
@@ -378,18 +381,18 @@ TEST_F(ClockTest, StopDuringTheFlashEndsIt) {
 // held back, so the reading counts the time asleep.
 TEST_F(ClockTest, ASleepIsCaughtUpTickByTick) {
   struct Case {
-    tk::Milliseconds asleep;
+    tk::Interval asleep;
     bool backwards;
     const char* reading;
   };
-  for (const Case& c : {Case{60'000, false, "1:1"}, Case{600'000, false, "10:1"},
-                        Case{3'600'000, true, "-60:-1"}, Case{86'400'000, false, "1440:1"}}) {
+  for (const Case& c : {Case{60s, false, "1:1"}, Case{600s, false, "10:1"},
+                        Case{3600s, true, "-60:-1"}, Case{86'400s, false, "1440:1"}}) {
     freshCase();
     start();
     if (c.backwards) clock->optBackwards.click();
     runTicks(1);  // the first tick, at once
     tp.loop.sleep(c.asleep);
-    EXPECT_EQ(ticks, 1 + c.asleep / 1000) << c.reading;
+    EXPECT_EQ(ticks, 1 + c.asleep / 1s) << c.reading;
     EXPECT_EQ(reading(), c.reading);
     EXPECT_EQ(readout(), c.reading);
   }
@@ -418,7 +421,7 @@ TEST_F(ClockTest, AnAlarmReachedDuringASleepBlinksAfterTheCatchUp) {
     if (c.ticksBefore > 2) {
       ASSERT_TRUE(clock->TimerAlarmFlash.enabled());
     }
-    tp.loop.sleep(300'500);
+    tp.loop.sleep(300'500ms);
     SCOPED_TRACE(std::string(c.alarmMinutes) + ":" + c.alarmSeconds);
     ASSERT_EQ(clock->minutes(), 5);
     EXPECT_EQ(clock->TimerAlarmFlash.enabled(), c.blinksAfter);

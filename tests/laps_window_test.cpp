@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
 std::string contentOf(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -38,10 +40,10 @@ class Laps : public ClockTest {
 };
 
 TEST_F(Laps, ALapRecordsTheRunningTimeToTheHundredthAndIsAnnouncedOnce) {
-  tp.loop.advance(1234);
+  tp.loop.advance(1234ms);
   lap();
   EXPECT_EQ(clock->lastAnnouncement(), "Lap 1: 1.23 seconds");
-  tp.loop.advance(61'000);
+  tp.loop.advance(61'000ms);
   lap();
   EXPECT_EQ(clock->lastAnnouncement(), "Lap 2: 1 minute 1.00 seconds");
   const auto& laps = clock->lapSeries().laps();
@@ -53,25 +55,25 @@ TEST_F(Laps, ALapRecordsTheRunningTimeToTheHundredthAndIsAnnouncedOnce) {
 }
 
 TEST_F(Laps, AStoppedWatchTakesNoLapAndSaysWhyStartResumesTheRunningTime) {
-  tp.loop.advance(2000);
+  tp.loop.advance(2000ms);
   clock->cmdStartStop.click();  // stop
   lap();
   EXPECT_EQ(clock->lastAnnouncement(), "No lap taken: the stopwatch is stopped");
   EXPECT_TRUE(clock->lapSeries().empty());
-  tp.loop.advance(30'000);  // stopped time does not count
+  tp.loop.advance(30'000ms);  // stopped time does not count
   clock->cmdStartStop.click();
-  tp.loop.advance(500);
+  tp.loop.advance(500ms);
   lap();
   EXPECT_EQ(clock->lapSeries().laps()[0].split, 250);
 }
 
 TEST_F(Laps, BackwardsCountingAndAPresetLeaveTheSeriesResetClearsIt) {
-  tp.loop.advance(1000);
+  tp.loop.advance(1000ms);
   lap();
   clock->optBackwards.click();
   clock->lstMinutes.choose(7);
   clock->cmdPreset.click();
-  tp.loop.advance(1000);
+  tp.loop.advance(1000ms);
   lap();
   EXPECT_EQ(clock->lapSeries().laps()[1].lapTime, 100);
   EXPECT_EQ(clock->lapSeries().laps()[1].split, 200);
@@ -81,7 +83,7 @@ TEST_F(Laps, BackwardsCountingAndAPresetLeaveTheSeriesResetClearsIt) {
   clock->cmdReset.click();
   EXPECT_TRUE(clock->lapSeries().empty());
   EXPECT_EQ(window.lstLaps.rowCount(), 0u);
-  tp.loop.advance(300);
+  tp.loop.advance(300ms);
   lap();
   EXPECT_EQ(clock->lapSeries().laps()[0].split, 30);  // a new series from the Reset
 }
@@ -90,8 +92,8 @@ TEST_F(Laps, TheLapsWindowShowsEveryLapLiveAndMovesTheMarks) {
   laps::FrmLaps& window = lapsWindow();
   EXPECT_TRUE(window.isShown());
   EXPECT_EQ(window.lstLaps.columns()[1].title, "Lap time");
-  for (int ms : {2000, 1000, 3000}) {
-    tp.loop.advance(ms);
+  for (tk::Interval lapTime : {2000ms, 1000ms, 3000ms}) {
+    tp.loop.advance(lapTime);
     lap();
   }
   ASSERT_EQ(window.lstLaps.rowCount(), 3u);
@@ -115,7 +117,7 @@ TEST_F(Laps, TheLapsWindowShowsEveryLapLiveAndMovesTheMarks) {
   } spy;
   spy.rows = &changedRows;
   window.setObserver(&spy);
-  tp.loop.advance(4000);
+  tp.loop.advance(4000ms);
   lap();
   window.setObserver(nullptr);
   EXPECT_EQ(changedRows, std::vector<std::size_t>{2});  // the slowest mark left lap 3
@@ -126,7 +128,7 @@ TEST_F(Laps, CopyPutsOneLapALineOnTheClipboard) {
   window.cmdCopy.click();
   EXPECT_EQ(window.lastAnnouncement(), "No laps to copy");
   EXPECT_TRUE(tp.clipboard.texts.empty());
-  tp.loop.advance(1500);
+  tp.loop.advance(1500ms);
   lap();
   window.mnuCopy.click();  // Ctrl+C
   ASSERT_EQ(tp.clipboard.texts.size(), 1u);
@@ -136,7 +138,7 @@ TEST_F(Laps, CopyPutsOneLapALineOnTheClipboard) {
 
 TEST_F(Laps, ExportWritesTheCsvWholeAndTheSaveFileNeverChanges) {
   clock->cmdSave.click();
-  tp.loop.advance(1000);
+  tp.loop.advance(1000ms);
   lap();
   const std::vector<std::uint8_t> saveFile = readSaveFile();
   ASSERT_EQ(saveFile.size(), 160u);
@@ -168,7 +170,7 @@ TEST_F(Laps, TheLapsWindowOpensAgainAndClosesWithTheMainWindow) {
   laps::FrmLaps& window = lapsWindow();
   window.cmdClose.click();
   EXPECT_FALSE(window.isLoaded());
-  tp.loop.advance(1000);
+  tp.loop.advance(1000ms);
   lap();
   EXPECT_EQ(&lapsWindow(), &window);
   EXPECT_EQ(window.lstLaps.rowCount(), 1u);

@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
 using settings::ClockSettings;
 
 TEST_F(ClockTest, TypedAlarmTimesAreEchoedAndStoredOrReplacedByZero) {
@@ -83,7 +85,7 @@ TEST_F(ClockTest, TheAlarmBlinksReadoutAndPictureAboutThirtyTimes) {
     counter.image = &clock->imgAlarm;
     clock->setObserver(&counter);
     runTicks(1);
-    tp.loop.advance(10);
+    tp.loop.advance(10ms);
     EXPECT_TRUE(clock->imgAlarm.visible()) << "the picture shows at the first toggle";
     EXPECT_EQ(clock->frmDigital.visible(), !digitalOn)
         << "readout and picture toggle independently";

@@ -17,6 +17,8 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
 struct DemoForm : tk::Form {
   explicit DemoForm(tk::Platform& p) : tk::Form(p, "demo", "Demo", 3000, 3000) {}
   tk::Frame frame{*this, "frame", "Group", {0, 0, 1500, 1500}, 0};
@@ -193,42 +195,43 @@ TEST_F(ToolkitContract, TypedComboTextSelectsTheMatchingItem) {
 }
 
 TEST_F(ToolkitContract, TimersFireIntervalAfterArmingThenPeriodically) {
-  std::vector<tk::Milliseconds> at;
-  form.timer.onTimer = [&] { at.push_back(tp.loop.now()); };
-  tp.loop.advance(500);
+  std::vector<tk::Interval> at;
+  form.timer.onTimer = [&] { at.push_back(tp.loop.now().time_since_epoch()); };
+  tp.loop.advance(500ms);
   EXPECT_TRUE(at.empty()) << "interval 0 raises nothing";
 
   form.timer.setInterval(100);  // armed at 500
-  tp.loop.advance(350);
-  EXPECT_EQ(at, (std::vector<tk::Milliseconds>{600, 700, 800}));
+  tp.loop.advance(350ms);
+  EXPECT_EQ(at, (std::vector<tk::Interval>{600ms, 700ms, 800ms}));
 
   form.timer.setEnabled(false);
-  tp.loop.advance(1000);
+  tp.loop.advance(1000ms);
   EXPECT_EQ(at.size(), 3u);
 
   form.timer.setEnabled(true);  // at 1850: next at 1950
-  tp.loop.advance(120);
-  EXPECT_EQ(at.back(), 1950);
+  tp.loop.advance(120ms);
+  EXPECT_EQ(at.back(), 1950ms);
 }
 
 TEST_F(ToolkitContract, ATimerReArmedFromItsHandlerKeepsItsPeriodFromTheDueInstant) {
-  std::vector<tk::Milliseconds> at;
+  std::vector<tk::Interval> at;
   form.timer.onTimer = [&] {
-    at.push_back(tp.loop.now());
+    at.push_back(tp.loop.now().time_since_epoch());
     form.timer.setInterval(1000);
   };
   form.timer.setInterval(1);
-  tp.loop.advance(3001);
-  EXPECT_EQ(at, (std::vector<tk::Milliseconds>{1, 1001, 2001, 3001}));
+  tp.loop.advance(3001ms);
+  EXPECT_EQ(at, (std::vector<tk::Interval>{1ms, 1001ms, 2001ms, 3001ms}));
 }
 
 TEST_F(ToolkitContract, TimersDueTogetherFireInDeadlineOrder) {
   tk::Timer second{form, "second", 0};
-  form.timer.onTimer = [&] { events.push_back("first@" + std::to_string(tp.loop.now())); };
-  second.onTimer = [&] { events.push_back("second@" + std::to_string(tp.loop.now())); };
+  const auto at = [&] { return std::to_string(tp.loop.now().time_since_epoch().count()); };
+  form.timer.onTimer = [&] { events.push_back("first@" + at()); };
+  second.onTimer = [&] { events.push_back("second@" + at()); };
   form.timer.setInterval(30);
   second.setInterval(20);
-  tp.loop.advance(60);
+  tp.loop.advance(60ms);
   EXPECT_EQ(events, (std::vector<std::string>{"second@20", "first@30", "second@40", "first@60",
                                               "second@60"}));
 }
@@ -281,7 +284,7 @@ TEST_F(ToolkitContract, AnErrorInATickWhileAModalDialogIsOpenIsShownAndEndsThePr
       bool dialogClosed = false;
       const auto userWaits = [&] {
         if (platform.processes.endStatus) return;  // the error message box itself
-        platform.loop.advance(500);
+        platform.loop.advance(500ms);
         endedInsideTheDialog = platform.processes.endStatus.has_value();
       };
       platform.messages.whileOpen = userWaits;

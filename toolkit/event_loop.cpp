@@ -6,9 +6,9 @@
 
 namespace tk {
 
-Milliseconds EventLoop::now() const { return firing_.empty() ? clockNow() : firing_.back().due; }
+Instant EventLoop::now() const { return firing_.empty() ? clockNow() : firing_.back().due; }
 
-void EventLoop::arm(Timer& timer, Milliseconds interval) {
+void EventLoop::arm(Timer& timer, Interval interval) {
   remove(timer);
   insert(timer, now() + interval);
   deadlinesChanged();
@@ -23,9 +23,9 @@ bool EventLoop::isArmed(const Timer& timer) const {
                      [&](const Entry& e) { return e.timer == &timer; });
 }
 
-Milliseconds EventLoop::nextDeadline() const { return queue_.front().due; }
+Instant EventLoop::nextDeadline() const { return queue_.front().due; }
 
-void EventLoop::insert(Timer& timer, Milliseconds due) {
+void EventLoop::insert(Timer& timer, Instant due) {
   Entry entry{due, nextOrder_++, &timer};
   auto at =
       std::upper_bound(queue_.begin(), queue_.end(), entry, [](const Entry& a, const Entry& b) {
@@ -42,7 +42,7 @@ bool EventLoop::remove(const Timer& timer) {
   return true;
 }
 
-void EventLoop::runDue(Milliseconds until) {
+void EventLoop::runDue(Instant until) {
   // A handler may open a modal dialog whose nested loop runs this again: the outermost run that
   // began a catch-up ends it.
   const bool beganCatchUp = !inCatchUp_;
@@ -58,10 +58,10 @@ void EventLoop::runDue(Milliseconds until) {
   }
 }
 
-void EventLoop::fire(const Entry& entry, Milliseconds until) {
+void EventLoop::fire(const Entry& entry, Instant until) {
   // The next tick of a periodic timer is one interval after this one was due; a handler that
   // sets the interval or the enabling re-arms it itself, from the same instant.
-  insert(*entry.timer, entry.due + entry.timer->interval());
+  insert(*entry.timer, entry.due + Interval(entry.timer->interval()));
   // Announced before the handler runs: a handler may open a modal dialog whose nested loop
   // must go on waking for the timers.
   deadlinesChanged();
@@ -75,8 +75,8 @@ void EventLoop::fire(const Entry& entry, Milliseconds until) {
   firing_.pop_back();
 }
 
-void VirtualEventLoop::advance(Milliseconds ms) {
-  const Milliseconds target = time_ + ms;
+void VirtualEventLoop::advance(Interval span) {
+  const Instant target = time_ + span;
   while (hasDeadline() && nextDeadline() <= target) {
     time_ = std::max(time_, nextDeadline());
     runDue(time_);
@@ -84,14 +84,13 @@ void VirtualEventLoop::advance(Milliseconds ms) {
   time_ = target;
 }
 
-void VirtualEventLoop::sleep(Milliseconds ms) {
-  time_ += ms;
+void VirtualEventLoop::sleep(Interval span) {
+  time_ += span;
   runDue(time_);
 }
 
-Milliseconds ClockedEventLoop::clockNow() const {
-  const auto elapsed = clock_.now() - start_;
-  return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+Instant ClockedEventLoop::clockNow() const {
+  return Instant(std::chrono::duration_cast<Interval>(clock_.now() - start_));
 }
 
 }  // namespace tk

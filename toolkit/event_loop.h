@@ -18,6 +18,18 @@ namespace tk {
 
 class Timer;
 
+// The loop's time: instants on its own clock, in milliseconds from when the loop was made, and
+// the intervals between them.
+struct LoopClock {
+  using rep = std::int64_t;
+  using period = std::milli;
+  using duration = std::chrono::milliseconds;
+  using time_point = std::chrono::time_point<LoopClock>;
+  static constexpr bool is_steady = true;
+};
+using Instant = LoopClock::time_point;
+using Interval = std::chrono::milliseconds;
+// A timer's interval as a form's design gives it, in milliseconds.
 using Milliseconds = std::int64_t;
 
 // Told when the loop begins firing catch-up ticks and when it has fired every overdue tick.
@@ -32,9 +44,9 @@ class EventLoop {
  public:
   virtual ~EventLoop() = default;
 
-  Milliseconds now() const;
+  Instant now() const;
 
-  void arm(Timer& timer, Milliseconds interval);  // due `interval` ms after now()
+  void arm(Timer& timer, Interval interval);  // due `interval` after now()
   void disarm(Timer& timer);
   bool isArmed(const Timer& timer) const;
 
@@ -44,33 +56,33 @@ class EventLoop {
   void setCatchUpListener(CatchUpListener* listener) { listener_ = listener; }
 
   // A tick fired this late has the next tick of a one-second timer already due behind it.
-  static constexpr Milliseconds catchUpLateness = 1000;
+  static constexpr Interval catchUpLateness{1000};
 
  protected:
-  // The loop's own clock, in milliseconds from an arbitrary start.
-  virtual Milliseconds clockNow() const = 0;
+  // The loop's own clock.
+  virtual Instant clockNow() const = 0;
   // The earliest deadline may have moved (a backend reschedules its wake-up).
   virtual void deadlinesChanged() {}
 
   // Fires, in deadline order, every timer due at or before `until`, ticks that come due while
   // doing so included.
-  void runDue(Milliseconds until);
+  void runDue(Instant until);
   bool hasDeadline() const { return !queue_.empty(); }
-  Milliseconds nextDeadline() const;
+  Instant nextDeadline() const;
 
  private:
   struct Entry {
-    Milliseconds due;
+    Instant due;
     std::uint64_t order;  // equal deadlines fire in the order they were armed
     Timer* timer;
   };
   struct Firing {
-    Milliseconds due;
+    Instant due;
     bool catchUp;
   };
-  void insert(Timer& timer, Milliseconds due);
+  void insert(Timer& timer, Instant due);
   bool remove(const Timer& timer);
-  void fire(const Entry& entry, Milliseconds until);
+  void fire(const Entry& entry, Instant until);
 
   std::vector<Entry> queue_;  // few timers: a sorted vector is simplest and fastest
   std::uint64_t nextOrder_ = 0;
@@ -86,10 +98,10 @@ class ClockedEventLoop : public EventLoop {
   explicit ClockedEventLoop(const ElapsedClock& clock) : clock_(clock), start_(clock.now()) {}
 
  protected:
-  Milliseconds clockNow() const override;
+  Instant clockNow() const override;
   // The clock's reading at which the loop's time is `deadline`.
-  std::chrono::nanoseconds instantOf(Milliseconds deadline) const {
-    return start_ + std::chrono::milliseconds(deadline);
+  std::chrono::nanoseconds instantOf(Instant deadline) const {
+    return start_ + deadline.time_since_epoch();
   }
   const ElapsedClock& clock() const { return clock_; }
 
@@ -101,17 +113,17 @@ class ClockedEventLoop : public EventLoop {
 // A loop whose time moves only when a test says so.
 class VirtualEventLoop : public EventLoop {
  public:
-  // Moves time forwards by `ms`, firing every timer that comes due on the way.
-  void advance(Milliseconds ms);
-  // Moves time forwards by `ms` at once and then fires every overdue timer, as a loop does that
-  // wakes after the computer was suspended.
-  void sleep(Milliseconds ms);
+  // Moves time forwards by `span`, firing every timer that comes due on the way.
+  void advance(Interval span);
+  // Moves time forwards by `span` at once and then fires every overdue timer, as a loop does
+  // that wakes after the computer was suspended.
+  void sleep(Interval span);
 
  protected:
-  Milliseconds clockNow() const override { return time_; }
+  Instant clockNow() const override { return time_; }
 
  private:
-  Milliseconds time_ = 0;
+  Instant time_{};
 };
 
 }  // namespace tk

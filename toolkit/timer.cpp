@@ -22,7 +22,7 @@ void Timer::fire() { form().dispatchFromLoop(onTimer); }
 void Timer::rearm() {
   EventLoop& loop = form().platform().loop;
   if (enabled() && interval_ > 0 && !form().isLoading()) {
-    loop.arm(*this, interval_);
+    loop.arm(*this, Interval(interval_));
   } else {
     loop.disarm(*this);
   }

@@ -164,7 +164,7 @@ class BackendDriver {
   virtual bool runUntil(const std::function<bool()>& done, int timeoutMs = 10000) = 0;
   // The loop's clock moves on by `span` at once, as across a sleep of the computer, and the loop
   // hears of the resume as the system tells it.
-  virtual void sleepAndResume(tk::Milliseconds span) = 0;
+  virtual void sleepAndResume(tk::Interval span) = 0;
   // Opens a modal dialog of the system and returns once it closed itself, `ms` later.
   virtual void showModalDialogFor(int ms) = 0;
   // Answers the next colour dialog with `colour`, or cancels it when there is none.

@@ -27,6 +27,8 @@
 namespace conformance {
 namespace {
 
+using namespace std::chrono_literals;
+
 using backend_demo::DemoForm;
 using backend_demo::DialogForm;
 using backend_demo::EventLog;
@@ -894,36 +896,35 @@ TEST_F(Conformance, ReadersMeetTheModelsRolesAndNamesAndTheirActionsClick) {
 TEST_F(Conformance, HandlersSeeTheInstantTheirTickWasDue) {
   TimerForm timers(ui.platform());
   tk::EventLoop& loop = ui.platform().loop;
-  std::vector<tk::Milliseconds> seen;
+  std::vector<tk::Instant> seen;
   timers.tmrFirst.onTimer = [&] { seen.push_back(loop.now()); };
-  const tk::Milliseconds start = loop.now();
+  const tk::Instant start = loop.now();
   timers.tmrFirst.setInterval(100);
   ASSERT_TRUE(ui.runUntil([&] { return seen.size() >= 4; }));
   timers.tmrFirst.setEnabled(false);
   // Armed one interval after "now"; the clock may move on a little before it is armed.
-  EXPECT_GE(seen[0] - start, 100);
-  EXPECT_LE(seen[0] - start, 150);
-  for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_EQ(seen[i] - seen[i - 1], 100) << i;
+  EXPECT_GE(seen[0] - start, 100ms);
+  EXPECT_LE(seen[0] - start, 150ms);
+  for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_EQ(seen[i] - seen[i - 1], 100ms) << i;
 }
 
 TEST_F(Conformance, TicksMissedWhileAHandlerBlockedAllFireInOrder) {
   TimerForm timers(ui.platform());
   tk::EventLoop& loop = ui.platform().loop;
   using Clock = std::chrono::steady_clock;
-  std::vector<tk::Milliseconds> seen;
+  std::vector<tk::Instant> seen;
   std::vector<Clock::time_point> ranAt;
   timers.tmrFirst.onTimer = [&] {
     seen.push_back(loop.now());
     ranAt.push_back(Clock::now());
-    if (seen.size() == 1) std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    if (seen.size() == 1) std::this_thread::sleep_for(350ms);
   };
   timers.tmrFirst.setInterval(100);
   ASSERT_TRUE(ui.runUntil([&] { return seen.size() >= 5; }));
   timers.tmrFirst.setEnabled(false);
-  for (std::size_t i = 1; i < 5; ++i) EXPECT_EQ(seen[i] - seen[i - 1], 100) << i;
+  for (std::size_t i = 1; i < 5; ++i) EXPECT_EQ(seen[i] - seen[i - 1], 100ms) << i;
   // Ticks 2..4 came due during the blocked 350 ms and ran straight after it, together.
-  const auto burst = std::chrono::duration_cast<std::chrono::milliseconds>(ranAt[3] - ranAt[1]);
-  EXPECT_LT(burst.count(), 100);
+  EXPECT_LT(ranAt[3] - ranAt[1], 100ms);
 }
 
 // A modal dialog opened from a periodic timer's own handler leaves the loop's next wake-up to be
@@ -954,18 +955,18 @@ TEST_F(Conformance, TimersKeepFiringWhileAModalDialogBlocksAHandler) {
 TEST_F(Conformance, AfterASleepTheTicksItMissedFireAtOnce) {
   TimerForm timers(ui.platform());
   tk::EventLoop& loop = ui.platform().loop;
-  std::vector<tk::Milliseconds> seen;
+  std::vector<tk::Instant> seen;
   timers.tmrFirst.onTimer = [&] { seen.push_back(loop.now()); };
-  const tk::Milliseconds start = loop.now();
+  const tk::Instant start = loop.now();
   timers.tmrFirst.setInterval(60'000);
-  ui.sleepAndResume(125'000);
+  ui.sleepAndResume(125s);
   ASSERT_TRUE(ui.runUntil([&] { return seen.size() >= 2; }, 20'000));
   ui.runUntil([] { return false; }, 200);
   timers.tmrFirst.setEnabled(false);
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[1] - seen[0], 60'000);
-  EXPECT_GE(seen[0] - start, 60'000);
-  EXPECT_LE(seen[0] - start, 60'100);
+  EXPECT_EQ(seen[1] - seen[0], 60s);
+  EXPECT_GE(seen[0] - start, 60s);
+  EXPECT_LE(seen[0] - start, 60'100ms);
 }
 
 TEST_F(Conformance, ColourDialogGivesTheChosenColourOrNothingOnCancelWhileTimersRun) {

@@ -459,8 +459,8 @@ class QtDriver : public BackendDriver {
   bool runUntil(const std::function<bool()>& done, int timeoutMs) override {
     return QTest::qWaitFor(done, timeoutMs);
   }
-  void sleepAndResume(tk::Milliseconds span) override {
-    clock_.jump(std::chrono::milliseconds(span));
+  void sleepAndResume(tk::Interval span) override {
+    clock_.jump(span);
     qt_.loop().clockJumped();
   }
   void showModalDialogFor(int ms) override {

@@ -525,8 +525,8 @@ class Win32Driver : public BackendDriver {
     }
     return true;
   }
-  void sleepAndResume(tk::Milliseconds span) override {
-    clock_.jump(std::chrono::milliseconds(span));
+  void sleepAndResume(tk::Interval span) override {
+    clock_.jump(span);
     SendMessageW(threadWindowOfClass(L"StopwatchEventLoop"), WM_POWERBROADCAST,
                  PBT_APMRESUMEAUTOMATIC, 0);
   }

@@ -27,6 +27,8 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
 using backend_demo::DemoForm;
 using backend_demo::DialogForm;
 using backend_demo::EventLog;
@@ -428,12 +430,12 @@ TEST_F(Win32ViewsTest, ACatchUpReachesTheWindowsOnceWhenItEnds) {
   form.show();
   form.tmrCount.setInterval(1000);
   TextChangesSeen changes(handle(form.txtName));
-  loop.sleep(30'000);
+  loop.sleep(30s);
   EXPECT_EQ(ticks, 30);
   EXPECT_EQ(changes.count, 1);
   EXPECT_EQ(textOf(handle(form.txtName)), L"30");
   // Awake again: every tick reaches the window.
-  loop.advance(2000);
+  loop.advance(2s);
   EXPECT_EQ(changes.count, 3);
   EXPECT_EQ(textOf(handle(form.txtName)), L"32");
 }

@@ -50,7 +50,7 @@ class Win32EventLoop : public ClockedEventLoop {
   HANDLE timer_ = nullptr;
   HANDLE stop_ = nullptr;
   bool timerArmed_ = false;
-  Milliseconds armedDeadline_ = 0;
+  Instant armedDeadline_{};
   std::atomic<bool> wakePosted_{false};
   std::uint64_t wakeUps_ = 0;
   std::thread waiter_;
