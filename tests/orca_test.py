@@ -300,6 +300,9 @@ def run(orca, program_process):
     time.sleep(2)
     said = [t for t in orca.since(mark) if "Lap 1:" in t]
     check(len(said) == 1, f"the lap announced once, not {said}")
+    mark = orca.mark()
+    chord("ctrl", "l")
+    orca.wait_for("the second lap", r"Lap 2: ", mark)
 
     # The menus found with their access keys, each item read with its shortcut; About chosen
     # from the menu reads its version line too, not only its title and the focused OK.
@@ -325,7 +328,7 @@ def run(orca, program_process):
     check("Version 1.2.0" in text, f"the About window read with its version, not {text!r}")
     orca.wait_for("the focused OK", r"^OK push button", mark)
 
-    # The Laps window: its table has the focus, and a row is read with its columns' names.
+    # The Laps window: its table has the focus, and the arrows read the laps row by row.
     key("Escape")
     # Without a window manager nobody gives the main window the keyboard back.
     subprocess.run(["xdotool", "windowfocus", "--sync", window_id], check=True, timeout=20)
