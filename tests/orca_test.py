@@ -340,7 +340,7 @@ def run(orca, program_process):
     mark = orca.mark()
     key("Down")
     try:
-        orca.wait_for("a lap's row", r"\d+:\d\d\.\d\d", mark, 30)
+        orca.wait_for("a lap's row with its columns' names", r"Lap time \d+:\d\d\.\d\d", mark, 30)
     finally:
         time.sleep(1)
         print("heard in the Laps window:", "; ".join(orca.since(mark)))
