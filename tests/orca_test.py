@@ -303,6 +303,7 @@ def run(orca, program_process):
     mark = orca.mark()
     chord("ctrl", "l")
     orca.wait_for("the second lap", r"Lap 2: ", mark)
+    print("heard:", "; ".join(t for _, t in orca.heard if "notification Lap" in t))
 
     # The menus found with their access keys, each item read with its shortcut; About chosen
     # from the menu reads its version line too, not only its title and the focused OK.
