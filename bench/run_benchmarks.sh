@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (the "bench" preset) and runs them: the cost of one tick and of a lap with
-# 10,000 held, then the
-# timing accuracy on the Qt loop with the other core idle and with it busy, then how soon after
-# a resume from sleep the right reading is on screen.
+# 10,000 held, then the timing accuracy on the Qt loop with the other core idle and with it busy,
+# then how soon after a resume from sleep the right reading is on screen.
 #
 # usage: bench/run_benchmarks.sh [SECONDS]   (length of each timing run, default 120)
 set -euo pipefail
