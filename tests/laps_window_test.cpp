@@ -2,6 +2,7 @@
 // running and stopped, what Stop, Start, a preset and Reset do to the series, what is announced,
 // the table that follows, Copy and Export, and a save file that never changes for laps.
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -161,8 +162,8 @@ TEST_F(Laps, ExportWritesTheCsvWholeAndTheSaveFileNeverChanges) {
   tp.saveDialog.answers.push_back(missing);
   window.mnuExport.click();
   ASSERT_EQ(tp.messages.texts.size(), 1u);
-  EXPECT_EQ(tp.messages.texts[0],
-            "Could not export the laps to \"" + missing + "\": No such file or directory.");
+  EXPECT_EQ(tp.messages.texts[0], "Could not export the laps to \"" + missing +
+                                      "\": " + store::systemFileLayer().reasonText(ENOENT) + ".");
   EXPECT_EQ(readSaveFile(), saveFile);
 }
 

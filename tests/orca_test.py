@@ -315,6 +315,10 @@ def run(orca, program_process):
     time.sleep(2)
     said = [t for t in orca.since(mark) if "Lap 1:" in t]
     check(len(said) == 1, f"the lap announced once, not {said}")
+    mark = orca.mark()
+    chord("ctrl", "l")
+    orca.wait_for("the second lap", r"Lap 2: ", mark)
+    print("heard:", "; ".join(t for _, t in orca.heard if "notification Lap" in t))
 
     alarm_correction_spoken(orca)
     clear_saved_that_fails_told_once(orca)
@@ -361,7 +365,7 @@ def run(orca, program_process):
         named = [t for t in said if t.startswith(name)]
         check(len(named) == 1, f"{name} read once, not {named}")
 
-    # The Laps window: its table has the focus, and a row is read with its columns' names.
+    # The Laps window: its table has the focus, and the arrows read the laps row by row.
     key("Escape")
     # Without a window manager nobody gives the main window the keyboard back.
     subprocess.run(["xdotool", "windowfocus", "--sync", window_id], check=True, timeout=20)
@@ -373,7 +377,7 @@ def run(orca, program_process):
     mark = orca.mark()
     key("Down")
     try:
-        orca.wait_for("a lap's row", r"\d+:\d\d\.\d\d", mark, 30)
+        orca.wait_for("a lap's row with its columns' names", r"Lap time \d+:\d\d\.\d\d", mark, 30)
     finally:
         time.sleep(1)
         print("heard in the Laps window:", "; ".join(orca.since(mark)))

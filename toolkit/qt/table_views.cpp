@@ -18,8 +18,13 @@ int TableRows::columnCount(const QModelIndex& parent) const {
 QVariant TableRows::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rows_) return {};
   const auto row = static_cast<std::size_t>(index.row());
-  if (role == Qt::DisplayRole) {
-    return toQString(table_.cell(row, static_cast<std::size_t>(index.column())));
+  const auto column = static_cast<std::size_t>(index.column());
+  if (role == Qt::DisplayRole) return toQString(table_.cell(row, column));
+  // A reader going row by row hears each cell after its column's name: "Lap time 1:02.35".
+  if (role == Qt::AccessibleTextRole) {
+    const std::string cell = table_.cell(row, column);
+    if (cell.empty()) return {};
+    return toQString(table_.columns()[column].title + " " + cell);
   }
   if (role == Qt::ForegroundRole) {
     if (const std::optional<Colour> colour = table_.rowColour(row)) return toQColor(*colour);
