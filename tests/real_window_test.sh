@@ -14,6 +14,7 @@ program=$(realpath "$1")
 output=$(realpath "${2:-.}")
 shot_name=real_window_failure.png
 source "$(dirname "$0")/x11_session.sh"
+csv_check=$(realpath "$(dirname "$0")/laps_csv_check.py")
 
 start_display
 cd "$work" || fail "no work folder"
@@ -108,16 +109,7 @@ sleep 0.3
 xdotool type --delay 10 "$work/exported laps.csv"
 xdotool key --clearmodifiers Return
 wait_for 100 test -s "$work/exported laps.csv" || fail "the save dialog's Enter wrote no CSV file"
-python3 - "$work/exported laps.csv" << 'CHECK' || fail "the exported CSV is not what was taken"
-import csv, re, sys
-with open(sys.argv[1], newline="") as f:
-    rows = list(csv.reader(f))
-assert rows[0] == ["Lap", "Lap time (s)", "Lap time", "Split (s)", "Split", "Reading", "Mark"], rows
-assert [row[0] for row in rows[1:]] == ["1", "2"], rows
-for row in rows[1:]:
-    assert re.fullmatch(r"\d+\.\d\d", row[1]) and re.fullmatch(r"\d+:\d\d\.\d\d", row[2]), row
-assert float(rows[2][3]) == round(float(rows[1][1]) + float(rows[2][1]), 2), rows
-CHECK
+python3 "$csv_check" "$work/exported laps.csv" || fail "the exported CSV is not what was taken"
 xdotool windowmove --sync "$laps" 300 250
 xdotool windowfocus --sync "$laps" && xdotool key --clearmodifiers Escape
 wait_for 100 no_window_named '^Laps$' || fail "Esc did not close the Laps window"

@@ -93,26 +93,6 @@ tk::AccessibleRole toolkitRole(long role) {
   }
 }
 
-// The first window of this thread whose class is `className` ("#32770" for dialogs).
-HWND threadWindowOfClass(const wchar_t* className) {
-  struct Search {
-    const wchar_t* className;
-    HWND found;
-  } search{className, nullptr};
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM param) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(param);
-        wchar_t name[64] = {};
-        GetClassNameW(window, name, 64);
-        if (std::wstring(name) != s->className) return TRUE;
-        s->found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 VARIANT childId(long id) {
   VARIANT child;
   child.vt = VT_I4;

@@ -17,6 +17,7 @@ build=$(realpath "$4")
 output=$(realpath "${5:-.}")
 wine_run=$(realpath "$(dirname "$0")/../../cmake/wine-run.sh")
 watcher=$(realpath "$(dirname "$0")/../region_watch.py")
+csv_check=$(realpath "$(dirname "$0")/../laps_csv_check.py")
 shot_name=stopwatch_exe_failure.png
 source "$(dirname "$0")/../x11_session.sh"
 for tool in wine import convert python3; do
@@ -408,15 +409,7 @@ sleep 1
 xdotool type --delay 30 "Z:$(tr / '\\' <<< "$work/exported laps.csv")"
 xdotool key --clearmodifiers Return
 wait_for 100 test -s "$work/exported laps.csv" || fail "the save dialog's Enter wrote no CSV file"
-python3 - "$work/exported laps.csv" << 'CHECK' || fail "the exported CSV is not what was taken"
-import csv, re, sys
-with open(sys.argv[1], newline="") as f:
-    rows = list(csv.reader(f))
-assert rows[0] == ["Lap", "Lap time (s)", "Lap time", "Split (s)", "Split", "Reading", "Mark"], rows
-assert [row[0] for row in rows[1:]] == ["1", "2"], rows
-for row in rows[1:]:
-    assert re.fullmatch(r"\d+\.\d\d", row[1]) and re.fullmatch(r"\d+:\d\d\.\d\d", row[2]), row
-CHECK
+python3 "$csv_check" "$work/exported laps.csv" || fail "the exported CSV is not what was taken"
 xdotool windowmove --sync "$laps" 300 250
 xdotool windowfocus --sync "$laps"
 xdotool key --clearmodifiers Escape

@@ -10,6 +10,26 @@
 
 namespace system_input {
 
+// The first window of this thread whose class is `className` ("#32770" for dialogs).
+inline HWND threadWindowOfClass(const wchar_t* className) {
+  struct Search {
+    const wchar_t* className;
+    HWND found;
+  } search{className, nullptr};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        wchar_t name[64] = {};
+        GetClassNameW(window, name, 64);
+        if (std::wstring(name) != s->className) return TRUE;
+        s->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 // Runs every message waiting, as the program's loop does (the window system takes its keys
 // from the messages retrieved here). Says whether one of them was the input marked `marker`.
 inline bool pump(ULONG_PTR marker = 0) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/backend_demo_forms.h"
+#include "tests/windows/system_input.h"
 #include "toolkit/testing/driven_clock.h"
 #include "toolkit/testing/test_platform.h"
 #include "toolkit/toolkit.h"
@@ -30,26 +31,6 @@ class CountingListener : public tk::CatchUpListener {
   int began = 0;
   int ended = 0;
 };
-
-// The first window of this thread whose class is `className` ("#32770" for dialogs).
-HWND threadWindowOfClass(const wchar_t* className) {
-  struct Search {
-    const wchar_t* className;
-    HWND found;
-  } search{className, nullptr};
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM param) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(param);
-        wchar_t name[64] = {};
-        GetClassNameW(window, name, 64);
-        if (std::wstring(name) != s->className) return TRUE;
-        s->found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
 
 std::wstring textOf(HWND window) {
   wchar_t text[256] = {};
@@ -107,7 +88,7 @@ TEST_F(Win32LoopTest, TimersKeepFiringWhileTheMessageBoxIsOpen) {
   };
   timers.tmrSecond.onTimer = [&] {
     if (!open || ++ticksDuringBox < 3) return;
-    const HWND box = threadWindowOfClass(L"#32770");
+    const HWND box = system_input::threadWindowOfClass(L"#32770");
     ASSERT_NE(box, nullptr);
     title = textOf(box);
     text = textOf(GetDlgItem(box, 0xFFFF));  // the box's text
@@ -133,7 +114,7 @@ TEST_F(Win32LoopTest, TheResumeMessageCatchesUpOnEveryTickOfTheSleep) {
   ASSERT_TRUE(runUntil([&] { return fired >= 1; }));
   const int before = fired;
   clock.jump(std::chrono::hours(1));
-  const HWND loopWindow = threadWindowOfClass(L"StopwatchEventLoop");
+  const HWND loopWindow = system_input::threadWindowOfClass(L"StopwatchEventLoop");
   ASSERT_NE(loopWindow, nullptr);
   SendMessageW(loopWindow, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
   // Sent, so handled before it returns: the whole hour's ticks have run.
@@ -162,7 +143,7 @@ TEST_F(Win32LoopTest, RunTimeErrorInsideADialogShowsItsMessageAndEndsWithOne) {
     };
     // Inside the error's box: tell what it says, and close it.
     form.tmrThird.onTimer = [&] {
-      const HWND box = threadWindowOfClass(L"#32770");
+      const HWND box = system_input::threadWindowOfClass(L"#32770");
       if (box == nullptr ||
           textOf(GetDlgItem(box, 0xFFFF)).find(L"Overflow") == std::wstring::npos) {
         return;
