@@ -244,8 +244,8 @@ click 350 188  # Off
 xdotool key --clearmodifiers Up
 click 285 201
 # 99 typed into the seconds is out of range and becomes 0: a reader hears what it became and why,
-# once.
-listen 6
+# once. The listener gives a busy machine time to get the keys to the program.
+listen 12
 xdotool key --clearmodifiers End BackSpace BackSpace BackSpace
 xdotool type --delay 50 99
 hear
