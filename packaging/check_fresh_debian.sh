@@ -145,7 +145,8 @@ run_to_window() {
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$logs/display" ] && break; sleep 0.1; done
   display=:$(cat "$logs/display")
-  mkdir -p "$root/tmp/.X11-unix"
+  # Made as the X servers make it: every user's X server puts its socket there.
+  mkdir -p -m 1777 "$root/tmp/.X11-unix"
   mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix" || return 1
   as_user "DISPLAY=$display scripts/run.sh" &
   local run=$!
