@@ -93,6 +93,9 @@ if [ ! -x "$root/usr/bin/git" ]; then
   step make-system make_system || exit 1
 fi
 echo "        the system: $(installed_count) packages"
+# On an installed system / is a mount point, which a test that makes its own mount namespace
+# private relies on; a chroot's is not, unless mounted onto itself.
+mount_in "" --bind "$root"
 mount_in /proc -t proc proc
 mount_in /sys -t sysfs sysfs
 mount_in /dev --bind /dev
