@@ -93,6 +93,9 @@ if [ ! -x "$root/usr/bin/git" ]; then
   step make-system make_system || exit 1
 fi
 echo "        the system: $(installed_count) packages"
+# On an installed system / is a mount point, which a test that makes its own mount namespace
+# private relies on; a chroot's is not, unless mounted onto itself.
+mount_in "" --bind "$root"
 mount_in /proc -t proc proc
 mount_in /sys -t sysfs sysfs
 mount_in /dev --bind /dev
@@ -145,7 +148,8 @@ run_to_window() {
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$logs/display" ] && break; sleep 0.1; done
   display=:$(cat "$logs/display")
-  mkdir -p "$root/tmp/.X11-unix"
+  # Made as the X servers make it: every user's X server puts its socket there.
+  mkdir -p -m 1777 "$root/tmp/.X11-unix"
   mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix" || return 1
   as_user "DISPLAY=$display scripts/run.sh" &
   local run=$!

@@ -6,6 +6,7 @@
 # program started from the shortcut (through the shell, as the Start menu starts it) saves a
 # slot into the data folder. Then, each time with the program running:
 #   - a silent install over it (an upgrade) closes it and installs;
+#   - the interactive installer says it runs, and Cancel changes nothing;
 #   - a silent uninstall that cannot close it (the program hangs) fails and changes nothing;
 #   - the interactive uninstaller says it runs, closes it when told to, and takes everything
 #     away but the save file. Its window titles carry no stray space.
@@ -138,11 +139,46 @@ expect entry_DisplayVersion "$version"
 [ -f "$install_folder/stopwatch.exe" ] || fail "no stopwatch.exe after the upgrade"
 save_kept || fail "the upgrade changed the save file"
 
+# Presses a key in the window named $1 (whole), once it is in front and active: without a window
+# manager a new window may open behind the program's, so it is raised and clicked in its top left
+# corner, where there is nothing to press.
+press_in() {
+  local window X Y WIDTH HEIGHT SCREEN WINDOW
+  window=$(windows_named "^$1\$" | tail -n 1)
+  [ -n "$window" ] || fail "no window titled '$1'"
+  xdotool windowraise "$window"
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove --sync $((X + 8)) $((Y + 8)) click 1
+  sleep 1
+  xdotool key --clearmodifiers "$2"
+}
+
+# The interactive installer over the running program says that it runs; Cancel ends it with a
+# non-zero status, the program still running and nothing changed. Every page keeps the plain
+# title, and the message box has the program's name alone.
+start_from_shortcut
+before=$(installed_state)
+setup_title="$shortcut_name Setup"
+("$wine_run" --keep-display "$installer" > "$work/installer.log" 2>&1; echo $? > "$work/installer.status") &
+wait_for 600 windows_named "^$setup_title\$" > /dev/null ||
+  fail "no installer window titled '$setup_title' (titles: $(xdotool search --onlyvisible --name . getwindowname %@ 2> /dev/null | paste -sd'|'))"
+sleep 1
+press_in "$setup_title" Return  # Install
+wait_for 300 windows_named "^$shortcut_name\$" > /dev/null ||
+  fail "the installer did not say that the program runs"
+press_in "$shortcut_name" Escape  # Cancel
+wait_for 100 no_window_named "^$shortcut_name\$" || fail "the message box did not close"
+windows_named "^$setup_title\$" > /dev/null || fail "the installer's last page is not titled '$setup_title'"
+press_in "$setup_title" Return  # Cancel, the default button once the installer was aborted
+wait_for 300 test -s "$work/installer.status" || fail "the cancelled installer did not end"
+[ "$(cat "$work/installer.status")" -ne 0 ] || fail "the cancelled installer ended with status 0"
+program_runs || fail "the cancelled installer ended the program"
+[ "$(installed_state)" = "$before" ] ||
+  fail "the cancelled install changed the install: $(diff <(echo "$before") <(installed_state))"
+
 # A program that does not answer (stopped, as a hung program is) cannot be closed: the silent
 # uninstaller fails and changes nothing. It runs in place (_?=) to give its own status: started
 # the usual way it hands the work to a copy of itself and returns at once.
-start_from_shortcut
-before=$(installed_state)
 kill -STOP "$program_pid"
 "$wine_run" --keep-display "$install_folder/Uninstall.exe" /S "_?=$programs"
 status=$?
@@ -162,19 +198,6 @@ uninstaller_title="$shortcut_name Uninstall"
 "$wine_run" --keep-display "$install_folder/Uninstall.exe" > "$work/uninstaller.log" 2>&1 &
 wait_for 600 windows_named "^$uninstaller_title\$" > /dev/null ||
   fail "no uninstaller window titled '$uninstaller_title' (titles: $(xdotool search --onlyvisible --name . getwindowname %@ 2> /dev/null | paste -sd'|'))"
-# Presses a key in the window named $1 (whole), once it is in front and active: without a window
-# manager a new window may open behind the program's, so it is raised and clicked in its top left
-# corner, where there is nothing to press.
-press_in() {
-  local window X Y WIDTH HEIGHT SCREEN WINDOW
-  window=$(windows_named "^$1\$" | tail -n 1)
-  [ -n "$window" ] || fail "no window titled '$1'"
-  xdotool windowraise "$window"
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  xdotool mousemove --sync $((X + 8)) $((Y + 8)) click 1
-  sleep 1
-  xdotool key --clearmodifiers "$2"
-}
 sleep 1
 press_in "$uninstaller_title" Return  # Uninstall
 # The message box is titled with the program's name alone.
@@ -200,6 +223,6 @@ leftovers=$(find "$data_folder" -mindepth 1 ! -name fileClockSave.bin)
 
 echo "PASSED: silent install for the user, the shortcut into the data folder, the Apps & features"
 echo "        entry with the version About shows, a slot saved from the shortcut's program; with the"
-echo "        program running a silent upgrade that closed it, a silent uninstall that failed and"
-echo "        changed nothing while it hung, and an interactive uninstall that said so, closed it"
-echo "        and left only the save file"
+echo "        program running a silent upgrade that closed it, an interactive install cancelled"
+echo "        and a silent uninstall that failed while it hung, both changing nothing, and an"
+echo "        interactive uninstall that said so, closed it and left only the save file"
