@@ -126,7 +126,7 @@ xdotool key --clearmodifiers ctrl+a
 expect_about_in_front "Ctrl+A with the About window minimised"
 minimise "$about" "the About window"
 activate_main
-click 50 -9                 # Help, on the menu bar
+click 90 -9                 # Help, on the menu bar (after File and Laps)
 xdotool key Down Return     # its only item, About
 expect_about_in_front "Help > About with the About window minimised"
 
