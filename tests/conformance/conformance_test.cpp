@@ -90,6 +90,8 @@ TEST_F(Conformance, ATableShowsItsSourceAndKeepsItsNewestRowInView) {
     return column == 0 ? std::to_string(row + 1) : words.at(row);
   });
   table.setRowCount(words.size());
+  // Another window stays open throughout: the last window unloaded ends the program's loop.
+  ui.showActive(form);
   ui.showActive(tableForm);
 
   EXPECT_EQ(ui.tableColumns(table), (std::vector<std::string>{"Number", "Word"}));
