@@ -24,7 +24,16 @@
 namespace store {
 namespace {
 
-std::wstring wide(const std::string& path) { return std::filesystem::path(path).wstring(); }
+// Paths are UTF-8 inside the program and UTF-16 to the system. A path made from a plain string
+// would read it in the ANSI code page, and a name outside it would name no file.
+std::wstring wide(const std::string& path) {
+  return std::filesystem::path(std::u8string(path.begin(), path.end())).wstring();
+}
+
+std::string utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
 
 int fd(FileLayer::Handle file) { return static_cast<int>(file); }
 
@@ -228,7 +237,7 @@ class WindowsFileLayer final : public FileLayer {
     names.clear();
     for (std::filesystem::directory_iterator entry(wide(path), code), end; !code && entry != end;
          entry.increment(code)) {
-      names.push_back(entry->path().filename().string());
+      names.push_back(utf8(entry->path().filename()));
     }
     return code ? errnoFor(code) : 0;
   }
@@ -240,7 +249,7 @@ class WindowsFileLayer final : public FileLayer {
     if (!std::filesystem::is_symlink(linkStatus)) return EINVAL;
     const std::filesystem::path pointee = std::filesystem::read_symlink(wide(path), code);
     if (code) return errnoFor(code);
-    target = pointee.string();
+    target = utf8(pointee);
     return 0;
   }
 

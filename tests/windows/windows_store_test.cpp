@@ -161,12 +161,19 @@ TEST_F(WindowsSaveFile, WorksInAFolderWhoseNameIsNotAscii) {
   ASSERT_TRUE(store::SaveFile().load(slots));
   EXPECT_EQ(slots, newSlots());
 
+  // A whole path in UTF-8 (an exported file's, chosen in the save dialog) names the same file.
+  const std::string name = "Z\xC3\xBCrich \xC3\x86r\xC3\xB8 \xE2\x9C\x93 \xE6\x99\x82\xE8\xA8\x88";
+  store::FileStatus status;
+  EXPECT_EQ(store::systemFileLayer().linkStatus(
+                folder().string() + "\\" + name + "\\fileClockSave.bin", status),
+            0);
+  EXPECT_TRUE(status.isRegularFile);
+
   // A message that names the folder names it in UTF-8, the toolkit's text.
   FaultyFileLayer files;
   files.failAt(Step::createNew, EACCES);
   fs::remove(inner / L"fileClockSave.bin");
   const store::FileResult result = store::SaveFile(files).save(newSlots());
-  const std::string name = "Z\xC3\xBCrich \xC3\x86r\xC3\xB8 \xE2\x9C\x93 \xE6\x99\x82\xE8\xA8\x88";
   EXPECT_NE(result.message().find("folder " + quotedPath(folder().string() + "\\" + name)),
             std::string::npos)
       << result.message();
