@@ -239,14 +239,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   checkUpdate(faults, old.empty() ? 1 : 1 + old[0] % settings::slotCount);
 
-  // The next start cleans up whatever the faults left.
+  // The next Save cleans up whatever the faults left: only a save, under the copies' lock,
+  // removes temporary files.
   settings::Slots again{};
   if (store::FileResult r = store::SaveFile(scratch()).load(again); !r)
     fail("load: " + r.message());
+  if (store::FileResult r = store::SaveFile(scratch()).save(again); !r)
+    fail("save: " + r.message());
   std::vector<std::string> names;
   scratch().listFolder(".", names);
+  // A temporary file the faults left may stay until a later save finds its writer gone (this
+  // process still runs): only our own temporary names may stand beside the save file.
+  std::erase_if(names, [](const std::string& name) {
+    return name.starts_with(std::string(store::saveFileName) + ".") && name.ends_with(".tmp");
+  });
   if (names != std::vector<std::string>{store::saveFileName}) {
-    fail("the folder holds " + std::to_string(names.size()) + " names after a clean start");
+    fail("the folder holds " + std::to_string(names.size()) + " names after a clean save");
   }
   return 0;
 }
